@@ -1,0 +1,37 @@
+# Our own code builds with warnings as errors; Qt and system headers stay outside that rule.
+function(zrl_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# A folder's library: every unit (.cpp) in the folder itself, so adding a unit needs no edit here.
+# Windows of the folder live in its ui/ subfolder and become <name>_ui.
+function(zrl_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;UI_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_DEPS})
+  zrl_defaults(${name})
+  file(GLOB uisrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+  if(uisrcs)
+    add_library(${name}_ui STATIC ${uisrcs})
+    target_include_directories(${name}_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/ui)
+    target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets ${ARG_UI_DEPS})
+    zrl_defaults(${name}_ui)
+  endif()
+endfunction()
+
+# One test program per folder: every test_*.cpp in it, each case its own CTest entry.
+function(zrl_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
+  zrl_defaults(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZRL_DEVSIM=$<TARGET_FILE:devsim>;ZRL_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata"
+               TIMEOUT 300)
+endfunction()
