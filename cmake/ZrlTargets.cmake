@@ -7,8 +7,16 @@ endfunction()
 # Windows of the folder live in its ui/ subfolder and become <name>_ui.
 function(zrl_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;UI_DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_library(${name} STATIC ${srcs})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT srcs)
+    # A folder whose units have not arrived yet still links for those that depend on it.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE Qt6::Core ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs} ${hdrs})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_DEPS})
   zrl_defaults(${name})
@@ -32,6 +40,6 @@ function(zrl_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
   zrl_defaults(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZRL_DEVSIM=$<TARGET_FILE:devsim>;ZRL_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZRL_DEVSIM=${PROJECT_BINARY_DIR}/sim/devsim;ZRL_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata"
                TIMEOUT 300)
 endfunction()
