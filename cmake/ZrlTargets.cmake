@@ -38,6 +38,7 @@ function(zrl_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/uTestMain.cpp)
   zrl_defaults(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZRL_DEVSIM=${PROJECT_BINARY_DIR}/sim/devsim;ZRL_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata"

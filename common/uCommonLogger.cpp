@@ -223,7 +223,10 @@ QByteArray TCommonLogger::preamble() const
 bool TCommonLogger::Open()
 {
     const bool continuing = FContinuePrevFile && fMaxSize > 0 && fCurSize < fMaxSize;
-    Close();
+    // Not Close(): empty lines asked for before this line opened the file must still be written.
+    if (fFile.isOpen())
+        fFile.close();
+    fCurSize = 0;
     const QDateTime now = QDateTime::currentDateTime();
     QString dir = fDir;
     if (dir.isEmpty())

@@ -70,7 +70,9 @@ int msUntil(Clock::time_point deadline)
 }
 
 // Waits until the handle is readable or the wait runs out; false with the error set on failure.
-bool waitReadable(THandle h, int timeoutMs, bool &ready)
+// A hung-up line (the far end of a pseudo-terminal gone, an adapter pulled) reads as empty forever,
+// so the hang-up is reported as an error once nothing more is left to read.
+bool waitReadable(THandle h, int timeoutMs, bool &ready, bool &hungUp)
 {
     pollfd p{h, POLLIN, 0};
     for (;;) {
@@ -80,8 +82,9 @@ bool waitReadable(THandle h, int timeoutMs, bool &ready)
         if (r < 0)
             return failErrno();
         ready = r > 0;
-        if (ready && !(p.revents & POLLIN) && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
-            return failWith(p.revents & POLLNVAL ? ERROR_INVALID_HANDLE : EIO);
+        hungUp = ready && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+        if (ready && (p.revents & POLLNVAL))
+            return failWith(ERROR_INVALID_HANDLE);
         return true;
     }
 }
@@ -329,15 +332,21 @@ bool ReadFile(THandle h, void *buffer, uint32_t size, uint32_t &read)
     constexpr uint32_t MAX = 0xFFFFFFFFu;
 
     // Return at once with whatever is there.
-    if (RI == MAX && RM == 0 && RC == 0)
-        return readAvailable(h, buf, size, read);
+    if (RI == MAX && RM == 0 && RC == 0) {
+        bool ready = false, hungUp = false;
+        if (!waitReadable(h, 0, ready, hungUp) || !readAvailable(h, buf, size, read))
+            return false;
+        return (hungUp && read == 0) ? failWith(EIO) : true;
+    }
 
     // Return as soon as anything is there, or empty after RC.
     if (RI == MAX && RM == MAX && RC > 0 && RC < MAX) {
-        bool ready = false;
-        if (!waitReadable(h, int(std::min<uint32_t>(RC, 1000000000u)), ready))
+        bool ready = false, hungUp = false;
+        if (!waitReadable(h, int(std::min<uint32_t>(RC, 1000000000u)), ready, hungUp))
             return false;
-        return ready ? readAvailable(h, buf, size, read) : true;
+        if (ready && !readAvailable(h, buf, size, read))
+            return false;
+        return (hungUp && read == 0) ? failWith(EIO) : true;
     }
 
     const bool totalLimit = RM != 0 || RC != 0;
@@ -357,8 +366,8 @@ bool ReadFile(THandle h, void *buffer, uint32_t size, uint32_t &read)
             // The wait ran out; take what arrived in the meantime without waiting longer.
             return readAvailable(h, buf, size, read);
         }
-        bool ready = false;
-        if (!waitReadable(h, wait, ready))
+        bool ready = false, hungUp = false;
+        if (!waitReadable(h, wait, ready, hungUp))
             return false;
         if (!ready)
             continue;
@@ -367,6 +376,8 @@ bool ReadFile(THandle h, void *buffer, uint32_t size, uint32_t &read)
             return false;
         if (read > before)
             lastByte = Clock::now();
+        else if (hungUp)
+            return read > 0 ? true : failWith(EIO);
     }
     return true;
 }
