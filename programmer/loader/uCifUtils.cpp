@@ -18,10 +18,7 @@ quint16 U16At(const QByteArray &bytes, qsizetype at)
 
 } // namespace
 
-EUnknownFormat::EUnknownFormat()
-    : ECif("Неподдерживаемый формат CIF-файла")
-{
-}
+EUnknownFormat::EUnknownFormat() : ECif("Неподдерживаемый формат CIF-файла") {}
 
 QString LoadFileBytes(const QString &fileName, QByteArray &bytes)
 {

@@ -7,13 +7,15 @@
 
 // Firmware (CIF) files: reading them, telling a loader image apart, and their errors.
 
-class ECif : public std::runtime_error {
+class ECif : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
 // The bytes are not a plain CIF whose records can be walked.
-class EUnknownFormat : public ECif {
+class EUnknownFormat : public ECif
+{
 public:
     EUnknownFormat();
 };

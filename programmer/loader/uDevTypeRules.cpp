@@ -26,17 +26,16 @@ constexpr std::array k624KPDE{
 constexpr std::array kTSBTBU3{519, 552};
 // Variants up to cLastVariant that belong to no table at all.
 constexpr std::array kNo624K{
-    81,  111, 364, 366, 370, 372, 384, 391, 395, 396, 397, 403, 417, 423,
-    424, 443, 459, 470, 487, 502, 504, 512, 520, 521, 527, 545, 556, 557,
-    558, 568, 582, 586, 587, 591, 603, 605, 606, 608, 616, 619, 620,
+    81,  111, 364, 366, 370, 372, 384, 391, 395, 396, 397, 403, 417, 423, 424, 443, 459, 470, 487, 502, 504,
+    512, 520, 521, 527, 545, 556, 557, 558, 568, 582, 586, 587, 591, 603, 605, 606, 608, 616, 619, 620,
 };
 
 constexpr bool NotIn624K(int v)
 {
-    return std::binary_search(k827LPG.begin(), k827LPG.end(), v)
-        || std::binary_search(k624KPDE.begin(), k624KPDE.end(), v)
-        || std::binary_search(kTSBTBU3.begin(), kTSBTBU3.end(), v)
-        || std::binary_search(kNo624K.begin(), kNo624K.end(), v);
+    return std::binary_search(k827LPG.begin(), k827LPG.end(), v) ||
+           std::binary_search(k624KPDE.begin(), k624KPDE.end(), v) ||
+           std::binary_search(kTSBTBU3.begin(), kTSBTBU3.end(), v) ||
+           std::binary_search(kNo624K.begin(), kNo624K.end(), v);
 }
 
 constexpr std::size_t Count624K()
@@ -59,12 +58,13 @@ constexpr auto Make624K()
 }
 constexpr auto k624K = Make624K();
 
-static_assert(k827LPG.size() == 27 && k624KPDE.size() == 48 && kTSBTBU3.size() == 2
-              && kNo624K.size() == 41 && k624K.size() == 504);
-static_assert(std::is_sorted(k827LPG.begin(), k827LPG.end()) && std::is_sorted(k624KPDE.begin(), k624KPDE.end())
-              && std::is_sorted(kTSBTBU3.begin(), kTSBTBU3.end()) && std::is_sorted(kNo624K.begin(), kNo624K.end()));
+static_assert(k827LPG.size() == 27 && k624KPDE.size() == 48 && kTSBTBU3.size() == 2 && kNo624K.size() == 41 &&
+              k624K.size() == 504);
+static_assert(std::is_sorted(k827LPG.begin(), k827LPG.end()) && std::is_sorted(k624KPDE.begin(), k624KPDE.end()) &&
+              std::is_sorted(kTSBTBU3.begin(), kTSBTBU3.end()) && std::is_sorted(kNo624K.begin(), kNo624K.end()));
 
-struct TVariantRow {
+struct TVariantRow
+{
     std::span<const int> variants;
     TDevType type;
 };
@@ -78,39 +78,62 @@ const TVariantRow kVariants30[] = {
 
 // ---- Hardware codes -------------------------------------------------------------------------
 
-struct THwCodeRow {
+struct THwCodeRow
+{
     int code;
     TDevType type;
 };
 
+// clang-format off
 constexpr THwCodeRow kHwCodes[] = {
-    {31, dev624D1},      {36, dev624D},     {37, dev624K1ECM}, {44, dev624KCM},
-    {52, dev839},        {62, dev624Common}, {66, dev612MK1STM}, {67, dev827MKE3},
-    {78, dev803},        {81, dev624STM},   {85, dev791},      {86, dev791},
+    {31, dev624D1},
+    {36, dev624D},
+    {37, dev624K1ECM},
+    {44, dev624KCM},
+    {52, dev839},
+    {62, dev624Common},
+    {66, dev612MK1STM},
+    {67, dev827MKE3},
+    {78, dev803},
+    {81, dev624STM},
+    {85, dev791},
+    {86, dev791},
     {128, dev81502},
 };
+// clang-format on
 
 // ---- Name patterns --------------------------------------------------------------------------
 
 enum class TNameTest { Regex, AnyOf };
 enum class TCheckKind { None, NameHas, NameLacks, FileIsLarge };
 
-struct TNameCheck {
+struct TNameCheck
+{
     TCheckKind kind = TCheckKind::None;
     const char *text = nullptr;
 };
 
-constexpr TNameCheck NameHas(const char *text) { return {TCheckKind::NameHas, text}; }
-constexpr TNameCheck NameLacks(const char *text) { return {TCheckKind::NameLacks, text}; }
+constexpr TNameCheck NameHas(const char *text)
+{
+    return {TCheckKind::NameHas, text};
+}
+constexpr TNameCheck NameLacks(const char *text)
+{
+    return {TCheckKind::NameLacks, text};
+}
 // Files of the large old-image size are the older boards of the К1Е family.
-constexpr TNameCheck FileIsLarge() { return {TCheckKind::FileIsLarge, nullptr}; }
+constexpr TNameCheck FileIsLarge()
+{
+    return {TCheckKind::FileIsLarge, nullptr};
+}
 
-struct TNameRule {
+struct TNameRule
+{
     TNameTest test;
     std::array<const char *, 7> patterns; // the regex, or substrings of which any one applies
     TDevType type;
-    std::array<TNameCheck, 2> needs{};    // all must hold for the rule to apply
-    TNameCheck altIf{};                   // when it holds the rule gives altType instead
+    std::array<TNameCheck, 2> needs{}; // all must hold for the rule to apply
+    TNameCheck altIf{};                // when it holds the rule gives altType instead
     TDevType altType = devNone;
 
     constexpr TNameRule Need(TNameCheck check) const
@@ -128,10 +151,17 @@ struct TNameRule {
     }
 };
 
-constexpr TNameRule Rx(const char *regex, TDevType type) { return {TNameTest::Regex, {regex}, type}; }
-constexpr TNameRule Has(std::array<const char *, 7> texts, TDevType type) { return {TNameTest::AnyOf, texts, type}; }
+constexpr TNameRule Rx(const char *regex, TDevType type)
+{
+    return {TNameTest::Regex, {regex}, type};
+}
+constexpr TNameRule Has(std::array<const char *, 7> texts, TDevType type)
+{
+    return {TNameTest::AnyOf, texts, type};
+}
 
 // The first rule that applies decides; longer patterns come before the short ones they contain.
+// clang-format off
 constexpr TNameRule kNameRules[] = {
     /*  1 */ Rx("z(ir)?612mk?1_|612[MМ][KК]?1 ", dev612M1),
     /*  2 */ Rx("z(ir)?612mk?_|612МК? ", dev612M),
@@ -178,10 +208,12 @@ constexpr TNameRule kNameRules[] = {
     /* 42 */ Has({"671МР", "671МТ", "827МР", "827МТ", "864", "876", "827MR"}, dev671),
     /* 43 */ Rx("624Т1(_| )", dev624KCM),
 };
+// clang-format on
 
 // ^ and $ keep their meaning on every line of a multi-line text, as the versions texts are.
-constexpr QRegularExpression::PatternOptions cNameRegexOptions = QRegularExpression::CaseInsensitiveOption
-    | QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::MultilineOption;
+constexpr QRegularExpression::PatternOptions cNameRegexOptions = QRegularExpression::CaseInsensitiveOption |
+                                                                 QRegularExpression::UseUnicodePropertiesOption |
+                                                                 QRegularExpression::MultilineOption;
 
 bool NameContains(const QString &name, const char *text)
 {
@@ -191,14 +223,10 @@ bool NameContains(const QString &name, const char *text)
 bool CheckHolds(const TNameCheck &check, const QString &name, const QString &fullPath)
 {
     switch (check.kind) {
-    case TCheckKind::None:
-        return true;
-    case TCheckKind::NameHas:
-        return NameContains(name, check.text);
-    case TCheckKind::NameLacks:
-        return !NameContains(name, check.text);
-    case TCheckKind::FileIsLarge:
-        return GetFileSizeByName(fullPath) == cOldImageLarge;
+    case TCheckKind::None: return true;
+    case TCheckKind::NameHas: return NameContains(name, check.text);
+    case TCheckKind::NameLacks: return !NameContains(name, check.text);
+    case TCheckKind::FileIsLarge: return GetFileSizeByName(fullPath) == cOldImageLarge;
     }
     return false;
 }

@@ -4,13 +4,15 @@
 
 namespace {
 
-struct TPMDevClassRow {
+struct TPMDevClassRow
+{
     TPMDevClass devClass;
     const char *code;
     const char *name;
 };
 
 // One row per class, in declared order.
+// clang-format off
 constexpr TPMDevClassRow kClasses[] = {
     {pmdNone, "NONE", ""},
     {pmdOther, "OTHER", ""},
@@ -22,6 +24,7 @@ constexpr TPMDevClassRow kClasses[] = {
     {pmdTablo, "TABLO", "МИ"},
     {pmd803, "Z803", "Зирел-803"},
 };
+// clang-format on
 
 constexpr bool RowsInDeclaredOrder()
 {

@@ -9,24 +9,24 @@
 namespace {
 
 constexpr const char *kDevTypeNames[] = {
-    "devNone",      "dev64844CM",    "dev64844M",   "dev624D1",    "dev624D",      "devTSBTBU3",
-    "dev827LPG",    "devK1EMBT",     "dev624K1ECM", "dev624KCM",   "devK1E041",    "dev624KPDE",
-    "dev624K",      "dev624Common",  "dev624STM",   "dev612M1",    "dev612M",      "dev777",
-    "dev683",       "dev612M2",      "dev738",      "dev612MK1STM", "dev6379",     "dev63710",
-    "dev63715",     "dev63718",      "dev63723",    "dev63727",    "dev765Slave",  "dev765Master",
-    "dev839",       "dev63730Slave", "dev63730",    "dev671",      "dev695T",      "dev803",
-    "devK1ExD2",    "dev702",        "dev714",      "dev726",      "dev749",       "dev753",
-    "dev789",       "dev8271",       "dev827MKE3",  "dev81502",    "dev791",
+    "devNone",     "dev64844CM", "dev64844M", "dev624D1",   "dev624D",     "devTSBTBU3",   "dev827LPG", "devK1EMBT",
+    "dev624K1ECM", "dev624KCM",  "devK1E041", "dev624KPDE", "dev624K",     "dev624Common", "dev624STM", "dev612M1",
+    "dev612M",     "dev777",     "dev683",    "dev612M2",   "dev738",      "dev612MK1STM", "dev6379",   "dev63710",
+    "dev63715",    "dev63718",   "dev63723",  "dev63727",   "dev765Slave", "dev765Master", "dev839",    "dev63730Slave",
+    "dev63730",    "dev671",     "dev695T",   "dev803",     "devK1ExD2",   "dev702",       "dev714",    "dev726",
+    "dev749",      "dev753",     "dev789",    "dev8271",    "dev827MKE3",  "dev81502",     "dev791",
 };
 static_assert(std::size(kDevTypeNames) == dev791 + 1);
 
-struct TClassRow {
+struct TClassRow
+{
     TDevType first;
     TDevType last;
     TPMDevClass devClass;
 };
 
 // Ranges of ordinals, in ordinal order.
+// clang-format off
 constexpr TClassRow kClassOfType[] = {
     {dev64844CM, dev624STM, pmdOU},
     {dev612M1, dev612MK1STM, pmdPults},
@@ -39,6 +39,7 @@ constexpr TClassRow kClassOfType[] = {
     {devK1ExD2, dev81502, pmdOther},
     {dev791, dev791, pmdMR},
 };
+// clang-format on
 
 } // namespace
 

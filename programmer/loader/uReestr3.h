@@ -67,5 +67,4 @@ QString DevTypeName(TDevType devType);
 TDevType DevTypeFromFileName(const QString &fileName);
 
 // Type and class together; false when the name gives devNone.
-[[nodiscard]] bool DevTypeAndClassFromFileName(const QString &fileName, TDevType &devType,
-                                               TPMDevClass &devClass);
+[[nodiscard]] bool DevTypeAndClassFromFileName(const QString &fileName, TDevType &devType, TPMDevClass &devClass);

@@ -8,7 +8,8 @@
 
 namespace {
 
-struct TRecord {
+struct TRecord
+{
     quint16 type;
     quint16 payload;
 };
@@ -70,7 +71,8 @@ QString WriteFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 TEST(Cif, LoaderRecordFoundInFilesOnDisk)
 {
     const QByteArray loader = PlainCif({{100, 6}});
-    struct TCase {
+    struct TCase
+    {
         const char *what;
         QByteArray bytes;
         bool loader;

@@ -8,13 +8,15 @@
 
 namespace {
 
-struct TNameCase {
+struct TNameCase
+{
     const char *name;
     TDevType type;
     TPMDevClass devClass;
 };
 
 // Names without a file behind them: the size rules see 0 bytes.
+// clang-format off
 const TNameCase kNameCases[] = {
     // Version tag: hardware code 30 goes by the variant lists, then the names decide.
     {"z624_v1-30(519).cif", devTSBTBU3, pmdOU},
@@ -134,9 +136,16 @@ const TNameCase kNameCases[] = {
     {"/srv/fw/adapter.cif", dev671, pmdMR},
     {"/srv/adapter/firmware.cif", devNone, pmdNone},
 };
+// clang-format on
 
-std::string Show(TDevType t) { return DevTypeName(t).toStdString(); }
-std::string Show(TPMDevClass c) { return "pmd" + PMDevClassCode(c).toStdString(); }
+std::string Show(TDevType t)
+{
+    return DevTypeName(t).toStdString();
+}
+std::string Show(TPMDevClass c)
+{
+    return "pmd" + PMDevClassCode(c).toStdString();
+}
 
 } // namespace
 
@@ -157,7 +166,8 @@ TEST(DevTypeFromFileName, NamesGiveTypeAndClass)
 // The К1Е rules look at the size of the file itself, wherever it lies.
 TEST(DevTypeFromFileName, FileSizeDecidesK1E)
 {
-    struct TSizeCase {
+    struct TSizeCase
+    {
         const char *name;
         qint64 size;
         TDevType type;
