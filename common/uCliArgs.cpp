@@ -1,0 +1,133 @@
+#include "uCliArgs.h"
+
+namespace {
+
+const TCliOptionSpec *findOption(const QVector<TCliOptionSpec> &specs, const QString &name)
+{
+    for (const TCliOptionSpec &s : specs)
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+const TCliCommandSpec *findCommand(const QVector<TCliCommandSpec> &commands, const QString &name)
+{
+    for (const TCliCommandSpec &c : commands)
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+// "--name=value" and "--name value" are the same.
+bool takeOption(const QStringList &argv, int &i, const QVector<TCliOptionSpec> &specs, QMap<QString, QString> &into,
+                QString &error)
+{
+    QString word = argv[i];
+    QString inlineValue;
+    bool hasInline = false;
+    const int eq = word.indexOf(QLatin1Char('='));
+    if (eq > 0) {
+        inlineValue = word.mid(eq + 1);
+        word = word.left(eq);
+        hasInline = true;
+    }
+    const TCliOptionSpec *spec = findOption(specs, word);
+    if (!spec) {
+        error = QStringLiteral("unknown option %1").arg(word);
+        return false;
+    }
+    if (!spec->takesValue) {
+        if (hasInline) {
+            error = QStringLiteral("%1 takes no value").arg(word);
+            return false;
+        }
+        into.insert(word, QString());
+        return true;
+    }
+    if (!hasInline) {
+        if (i + 1 >= argv.size()) {
+            error = QStringLiteral("%1 needs a value").arg(word);
+            return false;
+        }
+        inlineValue = argv[++i];
+    }
+    into.insert(word, inlineValue);
+    return true;
+}
+
+} // namespace
+
+TCliParsed ParseCli(const QStringList &argv, const QVector<TCliOptionSpec> &globalSpecs,
+                    const QVector<TCliCommandSpec> &commands)
+{
+    TCliParsed out;
+    int i = 0;
+    for (; i < argv.size() && argv[i].startsWith(QLatin1String("--")); ++i)
+        if (!takeOption(argv, i, globalSpecs, out.global, out.error))
+            return out;
+    while (i < argv.size()) {
+        const TCliCommandSpec *spec = findCommand(commands, argv[i]);
+        if (!spec) {
+            out.error = QStringLiteral("unknown command %1").arg(argv[i]);
+            return out;
+        }
+        TCliCall call;
+        call.name = spec->name;
+        ++i;
+        while (i < argv.size() && !(findCommand(commands, argv[i]) && call.args.size() >= spec->args.size())) {
+            if (argv[i].startsWith(QLatin1String("--"))) {
+                if (!takeOption(argv, i, spec->options, call.options, out.error)) {
+                    out.error = spec->name + QStringLiteral(": ") + out.error;
+                    return out;
+                }
+            } else if (call.args.size() < spec->args.size()) {
+                call.args << argv[i];
+            } else {
+                out.error = QStringLiteral("%1: unexpected argument %2").arg(spec->name, argv[i]);
+                return out;
+            }
+            ++i;
+        }
+        if (call.args.size() < spec->args.size()) {
+            out.error = QStringLiteral("%1 needs %2").arg(spec->name, spec->args.join(QLatin1Char(' ')));
+            return out;
+        }
+        out.calls << call;
+    }
+    return out;
+}
+
+QString CliHelp(const QString &program, const QString &synopsis, const QVector<TCliOptionSpec> &globalSpecs,
+                const QVector<TCliCommandSpec> &commands)
+{
+    auto optionText = [](const TCliOptionSpec &o) {
+        return o.name + (o.takesValue ? QStringLiteral(" <value>") : QString());
+    };
+    QString s = QStringLiteral("usage: %1 %2\n\nOptions:\n").arg(program, synopsis);
+    for (const TCliOptionSpec &o : globalSpecs)
+        s += QStringLiteral("  %1\n      %2\n").arg(optionText(o), o.help);
+    s += QStringLiteral("\nCommands (run in order on one connection; the run stops at the first failure):\n");
+    for (const TCliCommandSpec &c : commands) {
+        QString line = c.name;
+        for (const QString &a : c.args)
+            line += QLatin1Char(' ') + a;
+        for (const TCliOptionSpec &o : c.options)
+            line += QStringLiteral(" [%1]").arg(optionText(o));
+        s += QStringLiteral("  %1\n      %2\n").arg(line, c.help);
+        for (const TCliOptionSpec &o : c.options)
+            s += QStringLiteral("        %1: %2\n").arg(o.name, o.help);
+    }
+    return s;
+}
+
+bool ParseCliNumber(const QString &text, quint32 &value)
+{
+    bool ok = false;
+    const QString t = text.trimmed();
+    const qulonglong v =
+        t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toULongLong(&ok, 16) : t.toULongLong(&ok, 10);
+    if (!ok || v > 0xFFFFFFFFull || t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+        return false;
+    value = quint32(v);
+    return true;
+}
