@@ -5,7 +5,7 @@
 #include "uCrc16.h"
 #include "uMyComPort.h"
 
-#include <QCryptographicHash>
+#include "uDigest.h"
 
 #include <algorithm>
 #include <random>
@@ -87,7 +87,7 @@ int FindTlv(const TTlvCmdArray &items, uint8_t tag)
 
 QByteArray RecordHash(const QByteArray &signedPart)
 {
-    const QByteArray d = QCryptographicHash::hash(signedPart, QCryptographicHash::Sha1);
+    const QByteArray d = Sha1(signedPart);
     return d + d.left(12);
 }
 
@@ -623,7 +623,7 @@ QString TProg::CheckPassCrypt(uint32_t ID, uint32_t Pass, bool Ex, bool &IsSuppo
     QByteArray hashed;
     PutLE(hashed, salt, 4);
     PutLE(hashed, Pass, 4);
-    const QByteArray digest = QCryptographicHash::hash(hashed, QCryptographicHash::Sha1);
+    const QByteArray digest = Sha1(hashed);
     QByteArray value(1, char(Ex ? 1 : 0));
     PutLE(value, salt, 4);
     value += digest;
