@@ -15,7 +15,12 @@ constexpr int kSendMs = 1000;
 
 TNetCanal::TNetCanal(const QString &AIP, int APort) : fIP(AIP), fPort(APort), fPeer(AIP) {}
 
-TNetCanal::~TNetCanal() { dropSocket(); }
+TNetCanal::~TNetCanal()
+{
+    dropSocket();
+    for (QAbstractSocket *s : fRetired)
+        s->deleteLater(); // its thread still runs and frees it when it ends
+}
 
 bool TNetCanal::fail(const QString &text)
 {
@@ -25,13 +30,23 @@ bool TNetCanal::fail(const QString &text)
 
 void TNetCanal::dropSocket()
 {
-    if (!fSocket)
-        return;
-    if (fSocket->thread() == QThread::currentThread())
-        delete fSocket;
-    else
-        fSocket->deleteLater(); // freed by the thread that owns its notifiers
+    if (fSocket)
+        fRetired.push_back(fSocket);
     fSocket = nullptr;
+    reap();
+}
+
+void TNetCanal::reap()
+{
+    // A socket's notifiers belong to its thread's event dispatcher: it is freed on that thread, or
+    // once that thread has ended and nothing can touch it any more.
+    std::erase_if(fRetired, [](QAbstractSocket *s) {
+        QThread *owner = s->thread();
+        if (owner && owner != QThread::currentThread() && !owner->isFinished())
+            return false;
+        delete s;
+        return true;
+    });
 }
 
 bool TNetCanal::ensureSocket()

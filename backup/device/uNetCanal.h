@@ -7,6 +7,8 @@
 
 #include <QHostAddress>
 
+#include <vector>
+
 class QAbstractSocket;
 class QTcpSocket;
 class QUdpSocket;
@@ -33,6 +35,7 @@ protected:
     virtual QString kindName() const = 0;
     bool ensureSocket();
     void dropSocket();
+    void reap();
     bool fail(const QString &text);
 
     bool ioClear() override;
@@ -43,6 +46,7 @@ protected:
     int fPort = 0;
     QHostAddress fPeer;
     QAbstractSocket *fSocket = nullptr;
+    std::vector<QAbstractSocket *> fRetired; // sockets of other threads, freed where that is safe
     bool fOpened = false;
     QString fError;
     QString fParams;

@@ -145,10 +145,10 @@ TErrCode TProto20::Exchange(const TTarget &t, const QByteArray &data, const QStr
     return p20::DecodeReply(rx, reply);
 }
 
-TErrCode TProto20::Simple(const TTarget &t, const QByteArray &data, const QString &name)
+TErrCode TProto20::Simple(const TTarget &t, const QByteArray &data, const QString &name, const QByteArray &shown)
 {
     QByteArray reply;
-    return Exchange(t, data, name, reply);
+    return Exchange(t, data, name, reply, shown);
 }
 
 TErrCode TProto20::ReadID(uint64_t &ID, const TProgressEvent &OnProgress)

@@ -109,7 +109,7 @@ protected:
     TErrCode WriteCalibPass(const TTarget &t);
     // The device's verdict on the last calibration operation, kept in parameter 74.
     TErrCode CalibResult(const TTarget &t);
-    TErrCode Simple(const TTarget &t, const QByteArray &data, const QString &name);
+    TErrCode Simple(const TTarget &t, const QByteArray &data, const QString &name, const QByteArray &shown = {});
 
     virtual TParTable Table() const { return TParTable::p20; }
     // The parameter whose value WriteSpecParamWithConfirm normalises to "200" or "001".

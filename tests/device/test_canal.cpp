@@ -5,6 +5,7 @@
 #include "uProto20Packet.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 namespace {
 
@@ -190,4 +191,29 @@ TEST(NetCanal, SilentAndGarbledPeers)
     EXPECT_EQ(nobody.WriteRead(kReadId, rx, complete(), {}).fCode, -1);
     TTcpCanal refused("127.0.0.1", 1);
     EXPECT_EQ(refused.Open().fCode, -3);
+}
+
+TEST(NetCanal, ActionThreadGetsItsOwnSocket)
+{
+    // The window opens the channel, the action queue's thread exchanges on it, the window closes it.
+    TNetRig rig;
+    ASSERT_TRUE(rig.sim.ok() && rig.udp > 0 && rig.tcp > 0) << rig.sim.error().toStdString();
+    TUdpCanal udp("127.0.0.1", rig.udp);
+    TTcpCanal tcp("127.0.0.1", rig.tcp);
+    for (TCanal *canal : {static_cast<TCanal *>(&udp), static_cast<TCanal *>(&tcp)}) {
+        canal->SetTimeout(3000);
+        ASSERT_TRUE(canal->Open().IsOk());
+        TErrCode inThread = TErrCode::Code(-99);
+        QThread *worker = QThread::create([&] {
+            QByteArray rx;
+            inThread = canal->WriteRead(kReadId, rx, complete(), {});
+        });
+        worker->start();
+        ASSERT_TRUE(worker->wait(20000));
+        delete worker;
+        EXPECT_TRUE(inThread.IsOk()) << inThread.fCode;
+        QByteArray rx;
+        EXPECT_TRUE(canal->WriteRead(kReadId, rx, complete(), {}).IsOk());
+        canal->Close();
+    }
 }
