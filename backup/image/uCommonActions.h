@@ -98,6 +98,7 @@ public:
 
     const TProgressInfo &ProgressInfo() const { return fpi; }
     TTotalProgress &TotalProgress() { return ftp; }
+    const TTotalProgress &TotalProgress() const { return ftp; }
 
     // A report; IncTotal first advances the overall position by one step. Raises EMyAbort when the
     // event asks to stop. Without a progress event nothing happens.
