@@ -12,7 +12,7 @@
 // Result of every operation: 0 success; > 0 an operating-system error of the port; -1 no answer;
 // -2 bad answer; -3 failure with its text in fData; -4 refusal, the device code in fData;
 // -5 reply not parsable; -6 not implemented; -7 aborted by the user.
-struct TErrCode
+struct [[nodiscard]] TErrCode
 {
     int32_t fCode = 0;
     QVariant fData;
