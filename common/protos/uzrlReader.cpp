@@ -473,10 +473,7 @@ bool TzrlReader::Sync() const
 TzrlCommand TzrlReader::GetCommand(qint32 i)
 {
     (void)commandFailed(i);
-    auto self = weak_from_this().lock();
-    if (!self)
-        throw EzrlInvalidOperation(FExcPrefix, QStringLiteral("TzrlReader: объект не в общем владении"));
-    return TzrlCommand{self, i};
+    return TzrlCommand{shared_from_this(), i};
 }
 
 qint32 TzrlReader::GetCommandCode(qint32 i) const
