@@ -8,6 +8,7 @@
 #include "uSimLine.h"
 #include "uSimLoader.h"
 #include "uSimLoaderOptions.h"
+#include "uSimProtected.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -128,6 +129,7 @@ int main(int argc, char *argv[])
         {"out", "keygen: folder for maker-private.pem and maker-public.hex", "DIR"},
     });
     AddLoaderOptions(parser);
+    AddProtectedOptions(parser);
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -136,6 +138,8 @@ int main(int argc, char *argv[])
     const QString model = args[0];
     if (model == "keygen")
         return KeyGen(parser.value("out"));
+    if (model == "protected") // a controller in its working program, protected by a password
+        return RunProtected(app, parser, ReadFaultOptions, CatchSignals);
     if (model != "loader")
         return Fail("unknown model: " + model);
 
