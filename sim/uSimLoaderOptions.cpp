@@ -43,7 +43,7 @@ constexpr TOptionRow kLoaderOptions[] = {
     {"program", "FILE", "loader: the device starts with this program stored (a length prefix is added)"},
     {"image", "FILE", "loader: the device starts with this old program image stored as it is (no prefix)"},
     {"store", "FILE", "loader: dump each program written (without its length prefix) into FILE"},
-    {"miss-block", "ID:N", "loader: device ID misses broadcast block N (counted from 0); repeatable"},
+    {"miss-block", "ID:N[:K]", "loader: device ID misses broadcast block N (from 0) K times (default 1, 0 = always); repeatable"},
 };
 
 QString ReadU32(const QCommandLineParser &p, const char *name, uint32_t &out)
@@ -156,14 +156,17 @@ QString ReadLoaderOptions(const QCommandLineParser &p, TSimLoaderOptions &o)
     o.programFile = p.value("program");
     o.imageFile = p.value("image");
     o.storeFile = p.value("store");
+    if (!o.programFile.isEmpty() && !o.imageFile.isEmpty())
+        check("--program and --image exclude each other");
     for (const QString &miss : p.values("miss-block")) {
         const QStringList parts = miss.split(':');
         const auto id = ParseU32(parts.value(0));
         const auto n = ParseU32(parts.value(1));
-        if (parts.size() != 2 || !id || !n)
-            check(QString("--miss-block: not ID:N: %1").arg(miss));
+        const auto times = ParseU32(parts.value(2, "1"));
+        if (parts.size() < 2 || parts.size() > 3 || !id || !n || !times || *n > 0xFFFFFF || *times > 1000)
+            check(QString("--miss-block: not ID:N[:K]: %1").arg(miss));
         else
-            o.missBlocks[*id].insert(int(*n));
+            o.missBlocks[*id][int(*n)] = *times == 0 ? -1 : int(*times);
     }
     return e;
 }
