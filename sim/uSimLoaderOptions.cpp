@@ -19,7 +19,7 @@ constexpr TOptionRow kLoaderOptions[] = {
     {"prog-ver", "B", "loader: program version byte of the 0x0B answer (default 10 = 1.0)"},
     {"vers-text", "TEXT", "loader: versions text of the 0x8B answer, sent in code page 1251; \\r \\n \\t \\\\ escapes"},
     {"baud", "R", "loader: baud rate the loader listens at (default 9600)"},
-    {"line", "S", "loader: line settings the loader listens at, e.g. 9600-8-N-1"},
+    {"line", "S", "loader: line settings the loader listens at, e.g. 9600-8-N-1 (a pty shows rate, stop bits and O/M/S parity only)"},
     {"max-baud", "R", "loader: the device's highest rate, answered in TLV tag 1 (default 115200)"},
     {"line-limit", "R", "rates above R turn bytes into noise both ways (the cable cannot carry them)"},
     {"no-speed-test", nullptr, "loader: TLV tag 4 answered as unsupported"},
