@@ -8,16 +8,12 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 // Device error codes (status 0x10 + code).
 constexpr uint8_t kUnsupported = 1;
 constexpr uint8_t kPasswordNeeded = 2;
-constexpr uint8_t kWrongPassword = 3;
-constexpr uint8_t kNoMoreTries = 4;
-constexpr uint8_t kLockedBase = 10; // 10 + seconds left, 11..39
 
 constexpr int kIdentRecordsSize = 212;
 
@@ -97,12 +93,11 @@ QString VersionByte(uint8_t v)
 
 TSimLoaderDevice::TSimLoaderDevice(uint32_t id, const TSimLoaderOptions &options, const TSimKeys &keys,
                                    TSimStats &stats, std::unique_ptr<TSimKey> deviceKey, uint64_t seed)
-    : fId(id), fOptions(options), fKeys(keys), fStats(stats), fDeviceKey(std::move(deviceKey)), fRng(seed ^ id)
+    : fId(id), fOptions(options), fKeys(keys), fStats(stats), fDeviceKey(std::move(deviceKey)), fRng(seed ^ id),
+      fPass(options, stats)
 {
     if (const auto miss = options.missBlocks.find(id); miss != options.missBlocks.end())
         fMiss = miss->second;
-    if (options.lockedFor > 0)
-        fLockedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(options.lockedFor);
 }
 
 TSimLoaderDevice::~TSimLoaderDevice() = default;
@@ -119,7 +114,7 @@ bool TSimLoaderDevice::ForMe32(const QByteArray &body, int at) const
 
 void TSimLoaderDevice::Leave()
 {
-    fPassOk = false;
+    fPass.Forget();
     fFlash.Restart();
 }
 
@@ -130,36 +125,6 @@ QByteArray TSimLoaderDevice::VersionsText() const
         : fOptions.versText;
     QStringEncoder cp1251("windows-1251");
     return cp1251.encode(text);
-}
-
-uint8_t TSimLoaderDevice::CheckPassword(bool emergency, const TMatch &match)
-{
-    using namespace std::chrono;
-    const auto now = steady_clock::now();
-    if (fOptions.maxTries > 0 && fWrongTotal >= fOptions.maxTries)
-        return kNoMoreTries;
-    if (now < fLockedUntil) {
-        fStats.Add("lockedanswers");
-        const double left = duration<double>(fLockedUntil - now).count();
-        return uint8_t(kLockedBase + std::clamp(int(std::ceil(left)), 1, 29));
-    }
-    const std::optional<uint32_t> &expected = emergency ? fOptions.emergencyPassword : fOptions.password;
-    // A device without a password takes any; an emergency check needs an emergency password.
-    const bool ok = expected ? match(*expected) : !emergency;
-    if (ok) {
-        fWrongInRow = 0;
-        fPassOk = true;
-        fStats.Add("passok");
-        return 0;
-    }
-    ++fWrongInRow;
-    ++fWrongTotal;
-    fStats.Add("wrongpass");
-    if (fOptions.lockAfter > 0 && fWrongInRow >= fOptions.lockAfter) {
-        fWrongInRow = 0;
-        fLockedUntil = now + seconds(fOptions.lockSeconds);
-    }
-    return kWrongPassword;
 }
 
 TSimLoaderReply TSimLoaderDevice::Handle(const QByteArray &body)
@@ -183,7 +148,7 @@ TSimLoaderReply TSimLoaderDevice::Handle(const QByteArray &body)
         if (!ForMe32(body, 1))
             return {};
         const uint32_t given = U32(body, 5);
-        const uint8_t result = CheckPassword(code == 0x8F, [given](uint32_t p) { return p == given; });
+        const uint8_t result = fPass.Check(code == 0x8F, [given](uint32_t p) { return p == given; });
         return Answer(result ? Error(result) : Ok());
     }
     case 0x10:
@@ -272,7 +237,7 @@ TSimLoaderReply TSimLoaderDevice::Tlv(const QByteArray &body)
             // The client hashes the salt as sent (4 bytes) followed by the password, both little-endian.
             const QByteArray salt = item.value.mid(1, 4);
             const QByteArray digest = item.value.mid(5, 20);
-            const uint8_t result = CheckPassword(item.value[0] != 0, [&](uint32_t p) {
+            const uint8_t result = fPass.Check(item.value[0] != 0, [&](uint32_t p) {
                 return QCryptographicHash::hash(salt + Le32(p), QCryptographicHash::Sha1) == digest;
             });
             r.body += result ? ErrorItem(3, result) : Item(3, QByteArray(1, '\0'));
@@ -333,7 +298,7 @@ TSimLoaderReply TSimLoaderDevice::StartWrite(const QByteArray &body, bool longId
         return {};
     const int at = longId ? 5 : 3;
     const uint32_t length = uint8_t(body[at]) | (uint8_t(body[at + 1]) << 8) | (uint8_t(body[at + 2]) << 16);
-    if (fOptions.password && !fPassOk) {
+    if (!fPass.WriteAllowed()) {
         fStats.Add("needpass");
         return Answer(Error(kPasswordNeeded));
     }

@@ -1,12 +1,11 @@
 #pragma once
 #include "uSimLoaderFlash.h"
 #include "uSimLoaderOptions.h"
+#include "uSimLoaderPass.h"
 
 #include <QByteArray>
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -49,11 +48,8 @@ public:
     void Leave();
 
 private:
-    using TMatch = std::function<bool(uint32_t)>;
     bool ForMe16(const QByteArray &body, int at) const;
     bool ForMe32(const QByteArray &body, int at) const;
-    // 0 when the password matches, otherwise the device error code.
-    uint8_t CheckPassword(bool emergency, const TMatch &match);
     TSimLoaderReply Tlv(const QByteArray &body);
     QByteArray IdentRecords(const QByteArray &r1);
     QByteArray VersionsText() const;
@@ -70,10 +66,7 @@ private:
     std::unique_ptr<TSimKey> fDeviceKey;
     std::mt19937_64 fRng;
 
-    bool fPassOk = false;
-    int fWrongInRow = 0;
-    int fWrongTotal = 0;
-    std::chrono::steady_clock::time_point fLockedUntil{};
+    TSimLoaderPass fPass;
 
     TSimLoaderFlash fFlash;
     std::map<int, int> fMiss;
