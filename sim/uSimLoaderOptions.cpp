@@ -42,7 +42,7 @@ constexpr TOptionRow kLoaderOptions[] = {
     {"program-delay", "MS", "loader: time to program flash before answering the last write block"},
     {"program", "FILE", "loader: the device starts with this program stored (a length prefix is added)"},
     {"image", "FILE", "loader: the device starts with this old program image stored as it is (no prefix)"},
-    {"store", "FILE", "loader: dump each program written (without its length prefix) into FILE"},
+    {"store", "FILE", "loader: dump each program written (the announced length, as sent) into FILE; FILE.<id> with --ids"},
     {"miss-block", "ID:N[:K]", "loader: device ID misses broadcast block N (from 0) K times (default 1, 0 = always); repeatable"},
 };
 
