@@ -32,6 +32,8 @@ constexpr TOptionRow kProtectedOptions[] = {
     {"bad-crc-copies", "N", "protected: every session answer is preceded by N copies with a wrong CRC"},
     {"session-error", "CODES", "protected: the session answer carries this error argument (e.g. 3.17) instead of a sync"},
     {"session-code", "N", "protected: command code of the session answer (default 99)"},
+    {"session-body", "NIBBLES", "protected: the session answer's address, sync and commands as nibble text (header, "
+                                "terminator and CRC are added), e.g. 00A99BF00258"},
 };
 
 } // namespace
@@ -69,6 +71,11 @@ QString ReadProtectedOptions(const QCommandLineParser &p, TSimProtectedOptions &
         if (!v || *v == 0 || *v > 0x7FFFFFFF)
             return "--session-code: not a command code";
         o.answerCode = *v;
+    }
+    if (p.isSet("session-body")) {
+        o.answerBody = p.value("session-body").toUpper().toLatin1();
+        if (SimBytes(o.answerBody + (o.answerBody.size() % 2 ? "D" : "DD")).isEmpty())
+            return "--session-body: not nibble text 0-9A-F";
     }
     return {};
 }
@@ -174,7 +181,9 @@ void TSimProtected::AnswerSession(const TSimLineSettings &at)
         return;
     }
     const QByteArray arg = fOptions.sessionError.isEmpty() ? SimNumberArg(fSync) : SimErrorArg(fOptions.sessionError);
-    QByteArray answer = SimFramePacket("00A" + QByteArray::number(fOptions.answerCode) + arg);
+    QByteArray answer = SimFramePacket(fOptions.answerBody.isEmpty()
+                                           ? "00A" + QByteArray::number(fOptions.answerCode) + arg
+                                           : fOptions.answerBody);
     if (fFaults.TakeBadCrc())
         answer[answer.size() - 1] = char(answer[answer.size() - 1] ^ 0x5A);
     QByteArray wire;

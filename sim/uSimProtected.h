@@ -30,6 +30,7 @@ struct TSimProtectedOptions {
     int badCrcCopies = 0;                 // copies with a wrong CRC before every session answer
     QList<uint32_t> sessionError;         // session answered with this error argument instead
     uint32_t answerCode = 99;             // command code of the session answer
+    QByteArray answerBody;                // the session answer's body as nibble text, when set
 };
 
 void AddProtectedOptions(QCommandLineParser &parser);

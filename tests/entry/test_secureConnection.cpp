@@ -44,9 +44,12 @@ struct Protected
         QThread::msleep(50);
         ASSERT_TRUE(port.SetParams(kSessionLine, true));
     }
-    // The loader answers its ID request: the device restarted into programming mode.
+    // The loader answers its ID request: the device restarted into programming mode. A loaded machine
+    // may take a while over the restart, so each of the nine tries waits longer than a session read.
     bool inLoader()
     {
+        port.SetTimeouts(1, 1000, 0, 0, 400);
+        (void)port.ApplyTimeouts();
         TProg prog;
         prog.SetComPort(&port);
         prog.SetSpeedIsSet(true);
@@ -158,6 +161,12 @@ TEST(SecureSession, AnswerPickedOutOfTheLine)
          nullptr},
         {{QStringLiteral("--session-error"), QStringLiteral("3.17")}, "3.17"},
         {{QStringLiteral("--session-code"), QStringLiteral("98")}, "Ошибка при разборе ответа"},
+        // A reader error ends the session with its message; so does a sync that is not a number.
+        {{QStringLiteral("--session-body"), QStringLiteral("00")},
+         "Ошибка при установлении защищенного соединения:  Ошибка Неверный формат пакета в позиции 7 пакета(D006"
+         "00DD18BC): Неверный синхробит"},
+        {{QStringLiteral("--session-body"), QStringLiteral("00A99BF00258")},
+         "Ошибка при установлении защищенного соединения: синхропосылка устройства не является целым числом"},
     };
     for (const auto &c : cases) {
         const std::string name = c.args.join(QLatin1Char(' ')).toStdString();
@@ -172,7 +181,7 @@ TEST(SecureSession, AnswerPickedOutOfTheLine)
             d.send(command);
             EXPECT_TRUE(d.inLoader()) << name << ": the sync taken is the device's";
         } else {
-            EXPECT_EQ(err, QString::fromUtf8(c.error)) << name;
+            EXPECT_EQ(err.toStdString(), c.error) << name;
             EXPECT_EQ(sync, 0u) << name;
         }
     }
