@@ -63,18 +63,38 @@ public:
     [[noreturn]] void Raise() const override { throw static_cast<const D &>(*this); }
 };
 
-#define ZRL_ERROR_CLASS(Name, Text)                                                                \
-    class Name : public TzrlErrorClass<Name> {                                                     \
-    public:                                                                                        \
-        using TzrlErrorClass::TzrlErrorClass;                                                      \
-        static QString ClassError() { return QStringLiteral(Text); }                               \
-    }
+class EzrlInvalidArgType : public TzrlErrorClass<EzrlInvalidArgType> {
+public:
+    using TzrlErrorClass::TzrlErrorClass;
+    static QString ClassError() { return QStringLiteral("Неверный тип аргумента"); }
+};
 
-ZRL_ERROR_CLASS(EzrlInvalidArgType, "Неверный тип аргумента");
-ZRL_ERROR_CLASS(EzrlEOF, "Попытка чтения из конца потока");
-ZRL_ERROR_CLASS(EzrlOverflow, "Переполнение");
-ZRL_ERROR_CLASS(EzrlNotEnouthLength, "Недостаточно места в буфере");
-ZRL_ERROR_CLASS(EzrlInvalidOperation, "Недопустимая операция");
-ZRL_ERROR_CLASS(EzrlInvalidFormat, "Неверный формат пакета");
+class EzrlEOF : public TzrlErrorClass<EzrlEOF> {
+public:
+    using TzrlErrorClass::TzrlErrorClass;
+    static QString ClassError() { return QStringLiteral("Попытка чтения из конца потока"); }
+};
 
-#undef ZRL_ERROR_CLASS
+class EzrlOverflow : public TzrlErrorClass<EzrlOverflow> {
+public:
+    using TzrlErrorClass::TzrlErrorClass;
+    static QString ClassError() { return QStringLiteral("Переполнение"); }
+};
+
+class EzrlNotEnouthLength : public TzrlErrorClass<EzrlNotEnouthLength> {
+public:
+    using TzrlErrorClass::TzrlErrorClass;
+    static QString ClassError() { return QStringLiteral("Недостаточно места в буфере"); }
+};
+
+class EzrlInvalidOperation : public TzrlErrorClass<EzrlInvalidOperation> {
+public:
+    using TzrlErrorClass::TzrlErrorClass;
+    static QString ClassError() { return QStringLiteral("Недопустимая операция"); }
+};
+
+class EzrlInvalidFormat : public TzrlErrorClass<EzrlInvalidFormat> {
+public:
+    using TzrlErrorClass::TzrlErrorClass;
+    static QString ClassError() { return QStringLiteral("Неверный формат пакета"); }
+};

@@ -36,6 +36,8 @@ private:
     QString cmdSpeed(const TCliCall &call);
     QString cmdPassword(const TCliCall &call);
     QString cmdLeave(const TCliCall &call);
+    QString cmdSecureEntry(const TCliCall &call);
+    QString cmdAuth(const TCliCall &call);
 
     QVector<TCliOptionSpec> fGlobal;
     QVector<TCommand> fCommands;
