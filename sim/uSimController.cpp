@@ -51,6 +51,21 @@ QString TSimController::Command(const QString &line)
 {
     if (line == "ports")
         return QString("PORTS udp=%1 tcp=%2").arg(fUdp ? fUdp->localPort() : 0).arg(fTcp ? fTcp->serverPort() : 0);
+    if (line.startsWith("switch ")) {
+        const int pos = line.mid(7).trimmed().toInt();
+        if (pos < 0 || pos > 2)
+            return "ERR switch: 0, 1 or 2";
+        fDevice->SetSwitch(pos);
+        return "SWITCH " + QString::number(pos);
+    }
+    if (line == "silent on" || line == "silent off") {
+        fSilent = line.endsWith("on");
+        return fSilent ? "SILENT ON" : "SILENT OFF";
+    }
+    if (line == "factory") {
+        fDevice->FactoryReset();
+        return "FACTORY";
+    }
     if (line.startsWith("dump ")) {
         const QString file = line.mid(5).trimmed();
         const QString e = fDevice->State().Save(file);
@@ -118,7 +133,7 @@ void TSimController::Serve(const TSimCtrlRequest &r, const QString &where, const
         return;
     }
     fStats.Add("frames");
-    if (!fFaults.Answers(fStats.Get("frames"))) {
+    if (fSilent || !fFaults.Answers(fStats.Get("frames"))) {
         fStats.Add("unanswered");
         return;
     }
@@ -148,6 +163,11 @@ void AddControllerOptions(QCommandLineParser &parser)
         {"state", "controller: start from this JSON state (see \"dump FILE\" on stdin)", "FILE"},
         {"udp-port", "controller: also answer UDP on 127.0.0.1:N (0 = any free port; see \"ports\")", "N"},
         {"tcp-port", "controller: also answer TCP on 127.0.0.1:N (0 = any free port; see \"ports\")", "N"},
+        {"newgen", "controller: new generation (protocol selector 559 and 47, factor 708)"},
+        {"switch", "controller: a \"Юстировка\" switch in position N (1 or 2; \"switch N\" on stdin turns it)", "N"},
+        {"id-offsets", "controller: nozzle k answers at ID + the k-th offset (default 0,1,2,...)", "LIST"},
+        {"refuse", "controller: writes of these parameter codes are refused", "LIST"},
+        {"restart-ms", "controller: silence after a protocol switch (default 1000)", "MS"},
     });
 }
 
@@ -172,6 +192,37 @@ namespace {
         nozzles = *v;
     }
     o.state = TSimCtrlState::Default(proto, id, int(nozzles));
+    o.state.newGen = p.isSet("newgen");
+    if (p.isSet("switch")) {
+        const auto v = ParseU32(p.value("switch"));
+        if (!v || *v < 1 || *v > 2)
+            return "--switch: 1 or 2";
+        o.state.ustSwitch = int(*v);
+    }
+    auto codes = [&p](const char *name, std::vector<int> &out) {
+        for (const QString &part : p.value(name).split(',', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            out.push_back(part.trimmed().toInt(&ok));
+            if (!ok)
+                return false;
+        }
+        return true;
+    };
+    std::vector<int> offsets, refuse;
+    if (!codes("id-offsets", offsets) || (!offsets.empty() && offsets.size() != o.state.nozzles.size()))
+        return "--id-offsets: one number per nozzle";
+    for (size_t k = 0; k < offsets.size(); ++k)
+        o.state.nozzles[k].idOffset = offsets[k];
+    if (!codes("refuse", refuse))
+        return "--refuse: parameter codes";
+    o.state.refuse.insert(refuse.begin(), refuse.end());
+    if (p.isSet("restart-ms")) {
+        const auto v = ParseU32(p.value("restart-ms"));
+        if (!v)
+            return "--restart-ms: not a number";
+        o.state.restartMs = int(*v);
+    }
+    o.state.ApplyVariant();
     if (p.isSet("state")) {
         const QString e = o.state.Load(p.value("state"));
         if (!e.isEmpty())

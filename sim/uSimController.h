@@ -37,7 +37,9 @@ public:
 
     [[nodiscard]] QString Start(const QString &traceFile);
     QString Stats() const override;
-    // "ports" -> "PORTS udp=<n> tcp=<n>"; "dump FILE" -> "DUMPED FILE" (the state as JSON).
+    // "ports" -> "PORTS udp=<n> tcp=<n>"; "dump FILE" -> "DUMPED FILE" (the state as JSON);
+    // "switch N" turns the "Юстировка" switch; "factory" resets to factory values; "silent on|off"
+    // stops and resumes answering.
     QString Command(const QString &line) override;
 
 private:
@@ -59,6 +61,7 @@ private:
     QUdpSocket *fUdp = nullptr;
     QTcpServer *fTcp = nullptr;
     QMap<QString, TSimCtrlReader> fUdpReaders;
+    bool fSilent = false;
 };
 
 void AddControllerOptions(QCommandLineParser &parser);

@@ -40,18 +40,67 @@ TSimNozzle *TSimCtrlDevice::Route(const TSimCtrlRequest &r)
                 return &z;
         return nullptr;
     }
-    if (r.kind == TSimCtrlRequest::kId) {
-        if (r.id < fState.id || r.id - fState.id >= fState.nozzles.size())
-            return nullptr;
-        return &fState.nozzles[size_t(r.id - fState.id)];
-    }
+    if (r.kind == TSimCtrlRequest::kId)
+        return ById(r.id);
     return &fState.nozzles.front();
+}
+
+TSimNozzle *TSimCtrlDevice::ById(uint64_t id)
+{
+    for (TSimNozzle &z : fState.nozzles)
+        if (fState.id + uint64_t(int64_t(z.idOffset)) == id)
+            return &z;
+    return nullptr;
+}
+
+std::map<int, QString> &TSimCtrlDevice::Bank(TSimNozzle &z, int code)
+{
+    const bool factor = code == 75 || code == 673 || code == 708;
+    return factor && fState.ustSwitch == 2 && z.pos2.count(code) ? z.pos2 : z.params;
+}
+
+QString TSimCtrlDevice::Read323(const TSimNozzle &z) const
+{
+    const QString d = z.totalL.rightJustified(3, '0');
+    QString v = d.left(d.size() - 2) + "." + d.right(2);
+    while (v.startsWith('0') && v.size() > 4)
+        v.remove(0, 1);
+    return v;
+}
+
+void TSimCtrlDevice::AfterWrite(TSimNozzle &z, int code)
+{
+    if (code == 323) {
+        const QString v = z.params[323];
+        const qsizetype dot = v.indexOf('.');
+        const QString frac = (dot < 0 ? QString() : v.mid(dot + 1)).leftJustified(2, '0').left(2);
+        z.totalL = ((dot < 0 ? v : v.left(dot)) + frac).rightJustified(12, '0');
+    }
+    if (!fState.newGen)
+        return;
+    std::map<int, QString> &bank = Bank(z, code);
+    if (code == 708 && bank.count(75)) {
+        const QString width = bank[75];
+        bank[75] = QString::number(std::llround(bank[708].toDouble() * 10000)).rightJustified(int(width.size()), '0');
+    } else if (code == 75 && bank.count(708))
+        bank[708] = QString::number(bank[75].toLongLong() / 10000.0, 'g', 12);
+}
+
+void TSimCtrlDevice::FactoryReset()
+{
+    fState.nozzles = fState.FactoryNozzles();
+    fAdminOpen = fCalibOpen = false;
 }
 
 TSimCtrlAnswer TSimCtrlDevice::Handle(const TSimCtrlRequest &r)
 {
     if (r.data.isEmpty())
         return silent();
+    if (fRestart.isValid() && fRestart.elapsed() < fState.restartMs) {
+        fStats.Add("restarting");
+        return silent();
+    }
+    fRestart.invalidate();
     fStats.Add(QString("cmd") + QChar(r.data[0]));
     if (r.kind == TSimCtrlRequest::kNone && r.data == "W1?")
         return text(QByteArray::number(qulonglong(fState.id)));
@@ -74,10 +123,10 @@ TSimCtrlAnswer TSimCtrlDevice::Bracket(const QByteArray &body)
         return single(kNak);
     if (!digitsOnly(idDigits) || !digitsOnly(sub))
         return single(kNak);
-    const uint64_t id = idDigits.toULongLong();
-    if (id < fState.id || id - fState.id >= fState.nozzles.size())
+    TSimNozzle *found = ById(idDigits.toULongLong());
+    if (!found)
         return silent();
-    TSimNozzle &z = fState.nozzles[size_t(id - fState.id)];
+    TSimNozzle &z = *found;
     const int n = sub.toInt();
     const QByteArray head = pad(z.addr, 3) + QByteArray::number(z.mode % 10);
     if (n == 0)
@@ -220,8 +269,9 @@ TSimCtrlAnswer TSimCtrlDevice::ReadShort(TSimNozzle &z, const QByteArray &data)
     const QByteArray echo = data.mid(1);
     if (code == 74)
         return text(echo + pad(fResult74, 4));
-    const auto it = z.params.find(code);
-    if (it == z.params.end())
+    auto &bank = Bank(z, code);
+    const auto it = bank.find(code);
+    if (it == bank.end())
         return single(kNak);
     return text(echo + it->second.toLatin1());
 }
@@ -242,10 +292,11 @@ TSimCtrlAnswer TSimCtrlDevice::WriteShort(TSimNozzle &z, const QByteArray &data)
         fResult74 = good ? 0 : 2;
         return single(good ? kAck : kCan);
     }
-    const auto it = z.params.find(code);
-    if (it == z.params.end())
+    auto &bank = Bank(z, code);
+    const auto it = bank.find(code);
+    if (it == bank.end())
         return single(kNak);
-    if (fState.readOnly.count(code) || !digitsOnly(value))
+    if (fState.readOnly.count(code) || fState.refuse.count(code) || !digitsOnly(value))
         return single(kCan);
     if (fState.calib.count(code)) {
         if (!fCalibOpen)
@@ -254,6 +305,7 @@ TSimCtrlAnswer TSimCtrlDevice::WriteShort(TSimNozzle &z, const QByteArray &data)
         fResult74 = 0;
     }
     it->second = Calibrated(z, code, QString::fromLatin1(value));
+    AfterWrite(z, code);
     if (code == 50)
         z.mode = value.toInt();
     return single(kAck);
@@ -268,13 +320,15 @@ TSimCtrlAnswer TSimCtrlDevice::ReadExt(TSimNozzle &z, const QByteArray &data)
         int k = 0;
         for (const auto &[code, value] : z.params)
             if (!isShort(code) && ++k == n)
-                return text("Q" + QByteArray::number(code) + SimTextToGroups(value));
+                return text("Q" + QByteArray::number(code) +
+                            SimTextToGroups(code == 323 ? Read323(z) : Bank(z, code)[code]));
         return text("T9");
     }
-    const auto it = z.params.find(n);
-    if (isShort(n) || it == z.params.end())
+    auto &bank = Bank(z, n);
+    const auto it = bank.find(n);
+    if (isShort(n) || it == bank.end())
         return text("T9");
-    return text("Q" + QByteArray::number(n) + SimTextToGroups(it->second));
+    return text("Q" + QByteArray::number(n) + SimTextToGroups(n == 323 ? Read323(z) : it->second));
 }
 
 TSimCtrlAnswer TSimCtrlDevice::WriteExt(TSimNozzle &z, const QByteArray &data)
@@ -299,13 +353,17 @@ TSimCtrlAnswer TSimCtrlDevice::WriteExt(TSimNozzle &z, const QByteArray &data)
         fAdminOpen = value == QString::number(fState.adminPass);
         return fAdminOpen ? single(kAck) : refuse(6);
     }
-    const auto it = z.params.find(code);
-    if (isShort(code) || it == z.params.end())
+    auto &bank = Bank(z, code);
+    const auto it = bank.find(code);
+    if (isShort(code) || it == bank.end())
         return refuse(5);
     if (fState.adminPass != 0 && !fAdminOpen)
         return refuse(7);
-    if (fState.readOnly.count(code))
+    // 323 is read-only as a parameter, but presetting the litre totalizer through it is allowed.
+    if (fState.readOnly.count(code) && code != 323)
         return refuse(2);
+    if (fState.refuse.count(code))
+        return refuse(3);
     if (fState.calib.count(code)) {
         if (!fCalibOpen)
             return refuse(312);
@@ -313,6 +371,7 @@ TSimCtrlAnswer TSimCtrlDevice::WriteExt(TSimNozzle &z, const QByteArray &data)
         fResult74 = 0;
     }
     it->second = Calibrated(z, code, value);
+    AfterWrite(z, code);
     if (code == 559 || code == 47)
         SwitchProto(code, value);
     return single(kAck);
@@ -324,7 +383,7 @@ QString TSimCtrlDevice::Calibrated(TSimNozzle &z, int code, const QString &writt
     if (branch == 0 || z.armedBranch != branch)
         return written;
     z.armedBranch = 0;
-    const QString &cur = z.params[code];
+    const QString &cur = Bank(z, code)[code];
     const double v = std::round(cur.toDouble() * written.toDouble() / 10000.0);
     const QString out = QString::number(qlonglong(v));
     return isShort(code) ? out.rightJustified(int(cur.size()), '0') : out;
@@ -332,8 +391,22 @@ QString TSimCtrlDevice::Calibrated(TSimNozzle &z, int code, const QString &writt
 
 void TSimCtrlDevice::SwitchProto(int code, const QString &value)
 {
-    // Either parameter restarts the controller in the protocol it names; the password must come again.
-    const bool to2N = code == 559 ? value == "1" : value == "4";
-    fState.proto = to2N ? "2N" : "2.0";
+    // The selectors belong to the controller, not to one nozzle.
+    for (TSimNozzle &n : fState.nozzles)
+        if (n.params.count(code))
+            n.params[code] = value;
+    const bool has559 = fState.nozzles.front().params.count(559) > 0;
+    if (code == 559) {
+        // A new-generation controller takes the protocol 559 names when 47 completes the change.
+        fPendingProto = value == "1" ? "2N" : "2.0";
+        return;
+    }
+    const QString next = has559 ? (fPendingProto.isEmpty() ? fState.proto : fPendingProto) : value == "4" ? "2N" : "2.0";
+    fPendingProto.clear();
     fAdminOpen = false;
+    if (next == fState.proto)
+        return;
+    fState.proto = next;
+    fStats.Add("protoswitch");
+    fRestart.start();
 }

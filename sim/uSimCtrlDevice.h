@@ -6,6 +6,8 @@
 #include "uSimCtrlState.h"
 #include "uSimStats.h"
 
+#include <QElapsedTimer>
+
 struct TSimCtrlAnswer {
     bool answer = false;
     char single = 0;  // ACK, NAK or CAN alone when not 0
@@ -18,9 +20,19 @@ public:
 
     TSimCtrlAnswer Handle(const TSimCtrlRequest &r);
     const TSimCtrlState &State() const { return fState; }
+    // The "Юстировка" switch, turned by the test or the demo while a client runs.
+    void SetSwitch(int pos) { fState.ustSwitch = pos; }
+    // Parameters, factors, totalizers, addresses and modes back to the factory's; the rest is kept.
+    void FactoryReset();
 
 private:
     TSimNozzle *Route(const TSimCtrlRequest &r);
+    TSimNozzle *ById(uint64_t id);
+    // Where a parameter's value lives: factors have a bank of their own for switch position 2.
+    std::map<int, QString> &Bank(TSimNozzle &z, int code);
+    // 323 is the litre totalizer as a decimal; 75 and 708 are one factor on a new-generation device.
+    void AfterWrite(TSimNozzle &z, int code);
+    QString Read323(const TSimNozzle &z) const;
     TSimCtrlAnswer Bracket(const QByteArray &body);
     TSimCtrlAnswer Dispatch(TSimNozzle &z, const QByteArray &data);
     TSimCtrlAnswer Status(TSimNozzle &z);
@@ -41,4 +53,6 @@ private:
     bool fCalibOpen = false; // one calibration operation after a good password 74
     int fResult74 = 0;
     bool fSancBusy = false;  // 2-Н: the first authorisation after a dose is answered CAN
+    QString fPendingProto;   // chosen by 559, taken on when 47 completes the change
+    QElapsedTimer fRestart;  // running while the controller restarts into another protocol
 };

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -38,6 +39,7 @@ TSimCtrlState TSimCtrlState::Default(const QString &proto, uint64_t id, int nozz
         TSimNozzle z;
         z.addr = k + 1;
         z.mode = 1;
+        z.idOffset = k;
         z.params = {
             {48, "1"},         {49, n2 ? "000000000000000" : "0"},
             {50, "1"},         {51, "0"},
@@ -62,6 +64,66 @@ TSimCtrlState TSimCtrlState::Default(const QString &proto, uint64_t id, int nozz
     return s;
 }
 
+namespace {
+
+QJsonObject mapToJson(const std::map<int, QString> &m)
+{
+    QJsonObject o;
+    for (const auto &[code, value] : m)
+        o[QString::number(code)] = value;
+    return o;
+}
+
+bool mapFromJson(const QJsonObject &o, std::map<int, QString> &m)
+{
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        bool ok = false;
+        const int code = it.key().toInt(&ok);
+        if (!ok)
+            return false;
+        m[code] = it.value().toString();
+    }
+    return true;
+}
+
+// 10000 -> "1", 20875 -> "2.0875": the decimal a new-generation device keeps in 708.
+QString factorToDecimal(const QString &digits)
+{
+    return QString::number(digits.toLongLong() / 10000.0, 'f', 4).remove(QRegularExpression("\\.?0+$"));
+}
+
+} // namespace
+
+void TSimCtrlState::ApplyVariant()
+{
+    for (TSimNozzle &z : nozzles) {
+        if (newGen) {
+            z.params[559] = Is2N() ? "1" : "0";
+            z.params[47] = "0";
+            z.params[708] = factorToDecimal(z.params[75]);
+        }
+        if (ustSwitch != 0 && z.pos2.empty()) {
+            // Position 2 holds factors of its own, a little off those of position 1.
+            const QString f75 = z.params[75];
+            z.pos2[75] = QString::number(f75.toLongLong() + 7).rightJustified(int(f75.size()), '0');
+            z.pos2[673] = QString::number(z.params[673].toLongLong() + 5);
+            if (newGen)
+                z.pos2[708] = factorToDecimal(z.pos2[75]);
+        }
+    }
+}
+
+std::vector<TSimNozzle> TSimCtrlState::FactoryNozzles() const
+{
+    TSimCtrlState f = Default(proto, id, int(nozzles.size()));
+    f.newGen = newGen;
+    f.ustSwitch = ustSwitch;
+    for (size_t k = 0; k < nozzles.size(); ++k)
+        f.nozzles[k].idOffset = nozzles[k].idOffset;
+    f.ApplyVariant();
+    return f.nozzles;
+}
+
 QString TSimCtrlState::Load(const QString &file)
 {
     QFile f(file);
@@ -80,6 +142,10 @@ QString TSimCtrlState::Load(const QString &file)
     calibPass = uint32_t(o.value("calibPass").toDouble(0));
     readOnly = codesFromJson(o.value("readOnly"));
     calib = codesFromJson(o.value("calib"));
+    refuse = codesFromJson(o.value("refuse"));
+    newGen = o.value("newGen").toBool(false);
+    ustSwitch = o.value("switch").toInt(0);
+    restartMs = o.value("restartMs").toInt(1000);
     hidden.clear();
     for (const QJsonValue &h : o.value("hidden").toArray())
         hidden.emplace_back(h.toObject().value("name").toString(), h.toObject().value("value").toString());
@@ -89,6 +155,7 @@ QString TSimCtrlState::Load(const QString &file)
         TSimNozzle z;
         z.addr = n.value("addr").toInt(1);
         z.mode = n.value("mode").toInt(1);
+        z.idOffset = n.value("idOffset").toInt(int(nozzles.size()));
         z.totalL = n.value("totalL").toString(z.totalL);
         z.totalM = n.value("totalM").toString(z.totalM);
         const QJsonObject params = n.value("params").toObject();
@@ -99,6 +166,8 @@ QString TSimCtrlState::Load(const QString &file)
                 return file + ": parameter code " + it.key();
             z.params[code] = it.value().toString();
         }
+        if (!mapFromJson(n.value("pos2").toObject(), z.pos2))
+            return file + ": bad pos2";
         nozzles.push_back(z);
     }
     if (nozzles.empty())
@@ -115,17 +184,18 @@ QString TSimCtrlState::Save(const QString &file) const
     o["calibPass"] = double(calibPass);
     o["readOnly"] = codesToJson(readOnly);
     o["calib"] = codesToJson(calib);
+    o["refuse"] = codesToJson(refuse);
+    o["newGen"] = newGen;
+    o["switch"] = ustSwitch;
+    o["restartMs"] = restartMs;
     QJsonArray h;
     for (const auto &[name, value] : hidden)
         h.append(QJsonObject{{"name", name}, {"value", value}});
     o["hidden"] = h;
     QJsonArray ns;
     for (const TSimNozzle &z : nozzles) {
-        QJsonObject params;
-        for (const auto &[code, value] : z.params)
-            params[QString::number(code)] = value;
-        ns.append(QJsonObject{{"addr", z.addr}, {"mode", z.mode}, {"totalL", z.totalL}, {"totalM", z.totalM},
-                              {"params", params}});
+        ns.append(QJsonObject{{"addr", z.addr}, {"mode", z.mode}, {"idOffset", z.idOffset}, {"totalL", z.totalL},
+                              {"totalM", z.totalM}, {"params", mapToJson(z.params)}, {"pos2", mapToJson(z.pos2)}});
     }
     o["nozzles"] = ns;
     QFile f(file);

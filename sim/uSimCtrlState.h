@@ -13,7 +13,10 @@
 struct TSimNozzle {
     int addr = 1;
     int mode = 1;
+    int idOffset = 0; // answers at the ID number ID + idOffset
     std::map<int, QString> params; // supported codes: short ones 48..139, all others extended
+    // The calibration factors (75, 673, 708) while the "Юстировка" switch is in position 2.
+    std::map<int, QString> pos2;
     QString totalL = "000000000000";
     QString totalM = "000000000000";
     // Fuelling cycle: 0 idle, 1 dose set, 2 authorised, 3 fuelling, 4 done.
@@ -32,12 +35,21 @@ struct TSimCtrlState {
     uint32_t calibPass = 0;
     std::set<int> readOnly;
     std::set<int> calib;
+    std::set<int> refuse; // writes refused: "settings do not allow" (-103), CAN for short codes
+    // New generation: the protocol selector 559 (and 47), 708 the decimal form of factor 75.
+    bool newGen = false;
+    int ustSwitch = 0; // the "Юстировка" switch: 0 none, 1 or 2
+    int restartMs = 1000; // silent after a protocol switch
     std::vector<std::pair<QString, QString>> hidden;
     std::vector<TSimNozzle> nozzles;
 
     bool Is2N() const { return proto == "2N"; }
 
     static TSimCtrlState Default(const QString &proto, uint64_t id, int nozzles);
+    // The nozzles as the factory leaves them, for this state's protocol, generation, switch and IDs.
+    std::vector<TSimNozzle> FactoryNozzles() const;
+    // Adds what the generation and the switch need to nozzles made by Default.
+    void ApplyVariant();
     [[nodiscard]] QString Load(const QString &file);
     [[nodiscard]] QString Save(const QString &file) const;
 };
