@@ -167,6 +167,7 @@ void AddControllerOptions(QCommandLineParser &parser)
         {"switch", "controller: a \"Юстировка\" switch in position N (1 or 2; \"switch N\" on stdin turns it)", "N"},
         {"id-offsets", "controller: nozzle k answers at ID + the k-th offset (default 0,1,2,...)", "LIST"},
         {"refuse", "controller: writes of these parameter codes are refused", "LIST"},
+        {"unreadable", "controller: reads of these parameter codes get a reply without a value", "LIST"},
         {"restart-ms", "controller: silence after a protocol switch (default 1000)", "MS"},
     });
 }
@@ -208,7 +209,7 @@ namespace {
         }
         return true;
     };
-    std::vector<int> offsets, refuse;
+    std::vector<int> offsets, refuse, unreadable;
     if (!codes("id-offsets", offsets) || (!offsets.empty() && offsets.size() != o.state.nozzles.size()))
         return "--id-offsets: one number per nozzle";
     for (size_t k = 0; k < offsets.size(); ++k)
@@ -216,6 +217,9 @@ namespace {
     if (!codes("refuse", refuse))
         return "--refuse: parameter codes";
     o.state.refuse.insert(refuse.begin(), refuse.end());
+    if (!codes("unreadable", unreadable))
+        return "--unreadable: parameter codes";
+    o.state.unreadable.insert(unreadable.begin(), unreadable.end());
     if (p.isSet("restart-ms")) {
         const auto v = ParseU32(p.value("restart-ms"));
         if (!v)

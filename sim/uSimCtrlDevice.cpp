@@ -70,6 +70,11 @@ QString TSimCtrlDevice::Read323(const TSimNozzle &z) const
 
 void TSimCtrlDevice::AfterWrite(TSimNozzle &z, int code)
 {
+    // Settings of the whole controller, written at its first nozzle.
+    if (code == 143 || code == 352 || code == 443)
+        for (TSimNozzle &n : fState.nozzles)
+            if (n.params.count(code))
+                n.params[code] = z.params[code];
     if (code == 323) {
         const QString v = z.params[323];
         const qsizetype dot = v.indexOf('.');
@@ -170,7 +175,8 @@ TSimCtrlAnswer TSimCtrlDevice::Dispatch(TSimNozzle &z, const QByteArray &data)
         return Totals(z, data);
     case '8':
         if (z.status == 4) {
-            z.armedBranch = z.doseBranch == 2 ? 2 : 1;
+            // A 2-Н dose names no branch: the fuelling arms whichever factor is written next.
+            z.armedBranch = fState.Is2N() ? 3 : z.doseBranch == 2 ? 2 : 1;
             z.status = 0;
         }
         return single(kAck);
@@ -269,6 +275,8 @@ TSimCtrlAnswer TSimCtrlDevice::ReadShort(TSimNozzle &z, const QByteArray &data)
     const QByteArray echo = data.mid(1);
     if (code == 74)
         return text(echo + pad(fResult74, 4));
+    if (fState.unreadable.count(code))
+        return text("");
     auto &bank = Bank(z, code);
     const auto it = bank.find(code);
     if (it == bank.end())
@@ -316,6 +324,8 @@ TSimCtrlAnswer TSimCtrlDevice::ReadExt(TSimNozzle &z, const QByteArray &data)
     if (data.size() < 3 || (data[1] != 'Q' && data[1] != 'R') || !digitsOnly(data.mid(2)) || data.size() > 9)
         return text("T1");
     const int n = data.mid(2).toInt();
+    if (data[1] == 'Q' && fState.unreadable.count(n))
+        return text("T1");
     if (data[1] == 'R') {
         int k = 0;
         for (const auto &[code, value] : z.params)
@@ -380,7 +390,7 @@ TSimCtrlAnswer TSimCtrlDevice::WriteExt(TSimNozzle &z, const QByteArray &data)
 QString TSimCtrlDevice::Calibrated(TSimNozzle &z, int code, const QString &written)
 {
     const int branch = code == 75 ? 1 : code == 673 ? 2 : 0;
-    if (branch == 0 || z.armedBranch != branch)
+    if (branch == 0 || (z.armedBranch != branch && z.armedBranch != 3))
         return written;
     z.armedBranch = 0;
     const QString &cur = Bank(z, code)[code];

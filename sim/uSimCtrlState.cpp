@@ -33,7 +33,8 @@ TSimCtrlState TSimCtrlState::Default(const QString &proto, uint64_t id, int nozz
     s.id = id;
     const bool n2 = s.Is2N();
     s.readOnly = n2 ? std::set<int>{49, 66, 67, 70, 300, 323} : std::set<int>{66, 67, 72, 300, 323};
-    s.calib = n2 ? std::set<int>{75, 76, 673, 708} : std::set<int>{52, 75, 76, 673, 708};
+    // As the protocol tables have them: in 2-Н the second-branch factor 673 needs no calibration password.
+    s.calib = n2 ? std::set<int>{75, 76, 708} : std::set<int>{52, 75, 76, 673, 708};
     s.hidden = {{"TARIROVKA", "8"}, {"WIDEDOSE", "0"}, {"DISCRMODE", "1"}, {"SUMFIT", "1"}};
     for (int k = 0; k < nozzles; ++k) {
         TSimNozzle z;
@@ -143,6 +144,7 @@ QString TSimCtrlState::Load(const QString &file)
     readOnly = codesFromJson(o.value("readOnly"));
     calib = codesFromJson(o.value("calib"));
     refuse = codesFromJson(o.value("refuse"));
+    unreadable = codesFromJson(o.value("unreadable"));
     newGen = o.value("newGen").toBool(false);
     ustSwitch = o.value("switch").toInt(0);
     restartMs = o.value("restartMs").toInt(1000);
@@ -185,6 +187,7 @@ QString TSimCtrlState::Save(const QString &file) const
     o["readOnly"] = codesToJson(readOnly);
     o["calib"] = codesToJson(calib);
     o["refuse"] = codesToJson(refuse);
+    o["unreadable"] = codesToJson(unreadable);
     o["newGen"] = newGen;
     o["switch"] = ustSwitch;
     o["restartMs"] = restartMs;

@@ -25,7 +25,7 @@ struct TSimNozzle {
     int doseBranch = 0;
     int polls = 0;
     QString vol = "00000";
-    int armedBranch = 0; // a finished fuelling arms the calibration of this branch (1: 75, 2: 673)
+    int armedBranch = 0; // a finished fuelling arms the calibration of this branch (1: 75, 2: 673, 3: either)
 };
 
 struct TSimCtrlState {
@@ -36,6 +36,7 @@ struct TSimCtrlState {
     std::set<int> readOnly;
     std::set<int> calib;
     std::set<int> refuse; // writes refused: "settings do not allow" (-103), CAN for short codes
+    std::set<int> unreadable; // reads answered with a reply that carries no value
     // New generation: the protocol selector 559 (and 47), 708 the decimal form of factor 75.
     bool newGen = false;
     int ustSwitch = 0; // the "Юстировка" switch: 0 none, 1 or 2

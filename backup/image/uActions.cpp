@@ -144,9 +144,8 @@ TErrCode TActionGetHiddenInfo::ReadHiddenEntries()
         if (seen == int(std::size(named)))
             break;
     }
-    // The list ends with "no such entry" (-209); a device without the list, or at its end, refuses
-    // with NAK or CAN.
-    if (!r.IsOk() && !r.IsRefusal(-209) && !isNakOrCan(r))
+    // The list ends with "no such entry" (-209); a device without the list refuses with NAK or CAN.
+    if (!r.IsOk() && !r.IsRefusal(-209) && !(entries == 0 && isNakOrCan(r)))
         return r;
     if (entries == 0) {
         FInfo->Tarirovka = 8;
@@ -262,13 +261,14 @@ void TActionGetFullHiddenInfo::Execute(TErrCode &Result)
     for (int32_t index = 0;; ++index) {
         QByteArray raw;
         const TErrCode r = p->ReadHiddenInfo(fID, index, raw);
-        if (r.IsOk()) {
+        // An answer without an entry ("#name=value") is past the end, as in the parsed form.
+        if (r.IsOk() && raw.contains('#')) {
             const QString text = QString::fromLatin1(raw);
             fList += text + QLatin1String("\r\n");
             DoProgress(0, QString::number(600 + index) + QLatin1String(": ") + text, false);
             continue;
         }
-        Result = r.IsRefusal(-209) || (r.IsRefusal(kCan) && index > 0) ? TErrCode::Ok() : r;
+        Result = r.IsOk() || r.IsRefusal(-209) || (r.IsRefusal(kCan) && index > 0) ? TErrCode::Ok() : r;
         return;
     }
 }
