@@ -417,6 +417,11 @@ void TSimCtrlDevice::SwitchProto(int code, const QString &value)
     if (next == fState.proto)
         return;
     fState.proto = next;
+    // The firmware's tables change with the protocol: which codes are read-only or need the
+    // calibration password.
+    const TSimCtrlState tables = TSimCtrlState::Default(next, fState.id, 1);
+    fState.readOnly = tables.readOnly;
+    fState.calib = tables.calib;
     fStats.Add("protoswitch");
     fRestart.start();
 }
