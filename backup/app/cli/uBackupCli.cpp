@@ -1,5 +1,6 @@
 #include "uBackupCli.h"
 
+#include "uImageCli.h"
 #include "uNetCanal.h"
 #include "uProto2N.h"
 
@@ -56,6 +57,19 @@ TBackupCli::TBackupCli() : fOut(stdout), fErr(stderr)
         {{QStringLiteral("hidden"), {QStringLiteral("INDEX")}, {},
           QStringLiteral("reads hidden information entry INDEX (needs the ID); prints \"<600+INDEX>: <entry>\"")},
          bind(&TBackupCli::cmdHidden)},
+        {{QStringLiteral("save"), {QStringLiteral("FILE")},
+          {{QStringLiteral("--suppress-errors"), false,
+            QStringLiteral("values that cannot be read become warnings; the image is still saved")},
+           {QStringLiteral("--switch"), true,
+            QStringLiteral("position of the \"Юстировка\" switch: 1, 2 or none (default: asked, none without a terminal)")}},
+          QStringLiteral("saves the device into the image FILE (.dev), as \"Сохранить образ устройства\"")},
+         bind(&TBackupCli::cmdSave)},
+        {{QStringLiteral("restore"), {QStringLiteral("FILE")},
+          {{QStringLiteral("--switch"), true, QStringLiteral("position of the \"Юстировка\" switch: 1, 2 or none")}},
+          QStringLiteral("writes the image FILE back into the device, as \"Восстановить устройство из образа\"")},
+         bind(&TBackupCli::cmdRestore)},
+        {{QStringLiteral("hidden-all"), {}, {}, QStringLiteral("lists every hidden information entry")},
+         bind(&TBackupCli::cmdHiddenAll)},
     };
 }
 
@@ -94,6 +108,8 @@ int TBackupCli::Run(const QStringList &args)
     const QString logFile = fCanal->Log().CurrentFile();
     if (!logFile.isEmpty())
         fErr << "log: " << logFile << Qt::endl;
+    if (fExit)
+        return *fExit;
     if (!err.IsOk()) {
         fErr << fProto->ErrToStrEx(err) << Qt::endl;
         return 1;
@@ -289,4 +305,35 @@ TErrCode TBackupCli::cmdHidden(const TCliCall &call)
     if (err.IsOk())
         print(QStringLiteral("%1: %2").arg(600 + index).arg(QString::fromLatin1(raw)));
     return err;
+}
+
+TErrCode TBackupCli::imageDone(int exitCode)
+{
+    fExit = exitCode;
+    // Anything but success stops the chain; the outcome was printed already.
+    return exitCode == 0 ? TErrCode::Ok() : TErrCode::Code(TErrCode::errText);
+}
+
+TErrCode TBackupCli::cmdSave(const TCliCall &call)
+{
+    std::optional<int> sw;
+    if (call.has(QStringLiteral("--switch")) && !TImageCli::ParseSwitch(call.value(QStringLiteral("--switch")), sw))
+        return usage(QStringLiteral("--switch: 1, 2 or none"));
+    TImageCli image(*fProto, fOut, fId.value_or(0));
+    return imageDone(image.Save(call.args[0], call.has(QStringLiteral("--suppress-errors")), sw));
+}
+
+TErrCode TBackupCli::cmdRestore(const TCliCall &call)
+{
+    std::optional<int> sw;
+    if (call.has(QStringLiteral("--switch")) && !TImageCli::ParseSwitch(call.value(QStringLiteral("--switch")), sw))
+        return usage(QStringLiteral("--switch: 1, 2 or none"));
+    TImageCli image(*fProto, fOut, fId.value_or(0));
+    return imageDone(image.Restore(call.args[0], sw));
+}
+
+TErrCode TBackupCli::cmdHiddenAll(const TCliCall &)
+{
+    TImageCli image(*fProto, fOut, fId.value_or(0));
+    return imageDone(image.HiddenAll());
 }

@@ -16,7 +16,9 @@ class TBackupCli
 {
 public:
     TBackupCli();
-    // The process exit code: 0 success, 1 a failed command, 2 a command line not understood.
+    // The process exit code: 0 success, 1 a failed command, 2 a command line not understood; the image
+    // commands end with the utility's codes (0 success, 1 partial restore, 2 aborted, 3 failure,
+    // 4 image not saved).
     int Run(const QStringList &args);
 
 private:
@@ -46,6 +48,11 @@ private:
     TErrCode cmdStatus(const TCliCall &call);
     TErrCode cmdTotals(const TCliCall &call);
     TErrCode cmdHidden(const TCliCall &call);
+    TErrCode cmdSave(const TCliCall &call);
+    TErrCode cmdRestore(const TCliCall &call);
+    TErrCode cmdHiddenAll(const TCliCall &call);
+    // The image commands end the run with the utility's exit code.
+    TErrCode imageDone(int exitCode);
 
     QVector<TCliOptionSpec> fGlobal;
     QVector<TCommand> fCommands;
@@ -53,6 +60,7 @@ private:
     std::unique_ptr<TProto20> fProto;
     std::optional<int32_t> fAddr;
     std::optional<uint64_t> fId;
+    std::optional<int> fExit;
     QTextStream fOut;
     QTextStream fErr;
 };

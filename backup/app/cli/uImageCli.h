@@ -1,0 +1,60 @@
+#pragma once
+// The image operations of backup-cli: save, restore and the full hidden listing, run as the window
+// runs them (the real actions on the device's queue), with the window's log lines and exit codes.
+
+#include "uActionDialogs.h"
+#include "uCommonActions.h"
+#include "uProto20.h"
+
+#include <QTextStream>
+
+#include <optional>
+
+class TXmlTree;
+
+// The switch question from --switch, the rest from the terminal when there is one.
+class TConsoleDialogs : public IActionDialogs
+{
+public:
+    TConsoleDialogs(QTextStream &Out, std::optional<int> SwitchAnswer);
+    int AskUstSwitch() override;
+    void ShowSwitchChange(const QString &Text) override;
+    bool AskYesNo(const QString &Text) override;
+    void ShowWarning(const QString &Title, const QString &Text) override;
+
+private:
+    QTextStream &fOut;
+    std::optional<int> fSwitch;
+};
+
+class TImageCli
+{
+public:
+    // Proto is the command line's protocol object on its open channel.
+    TImageCli(TProto20 &Proto, QTextStream &Out, uint64_t ID);
+
+    // The exit codes of the utility: 0 success, 1 partial restore, 2 aborted, 3 failure, 4 not saved.
+    int Save(const QString &File, bool SupressErrors, std::optional<int> Switch);
+    int Restore(const QString &File, std::optional<int> Switch);
+    int HiddenAll();
+
+    // "1", "2" or "none"; nullopt and false for anything else.
+    static bool ParseSwitch(const QString &Text, std::optional<int> &Switch);
+
+private:
+    struct TRun
+    {
+        TErrCode result;
+        int errors = 0;
+    };
+    using TMake = std::function<std::unique_ptr<TAction>(TCompleteEvent Done)>;
+    TRun Run(const TMake &Make, TXmlTree *Tree, std::optional<int> Switch,
+             const std::function<void(TAction *)> &OnDone = {});
+    void Line(const QString &Text);
+    int Finish(const TErrCode &Result);
+
+    TProto20 &fProto;
+    QTextStream &fOut;
+    uint64_t fID;
+    bool fPercentOpen = false;
+};
