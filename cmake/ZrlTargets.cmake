@@ -40,6 +40,9 @@ function(zrl_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
   target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/uTestMain.cpp)
   zrl_defaults(${name})
+  if(TARGET devsim)
+    add_dependencies(${name} devsim) # tests drive devices through it
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZRL_DEVSIM=${PROJECT_BINARY_DIR}/sim/devsim;ZRL_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata"
                TIMEOUT 300)

@@ -267,58 +267,60 @@ void TProg::readRest(QByteArray &raw, int ReplyLen, uint8_t cmd, int TlvCount)
                 return;
         }
     }
-    auto readByte = [&]() -> bool {
-        if (port.ReadBuffer(&b, 1) != 1)
-            return false;
-        raw.append(b);
-        return true;
+    // Byte-at-a-time replies count each doubled 0x9B once.
+    bool pairOpen = false;
+    auto next = [&]() -> int {
+        for (;;) {
+            if (port.ReadBuffer(&b, 1) != 1)
+                return -1;
+            raw.append(b);
+            const uint8_t c = uint8_t(b);
+            if (pairOpen && c == kFrameStart) {
+                pairOpen = false;
+                continue;
+            }
+            pairOpen = c == kFrameStart;
+            return c;
+        }
+    };
+    // The reply's last byte was a 0x9B: its partner is still on the line.
+    auto finishPair = [&] {
+        if (pairOpen && port.ReadBuffer(&b, 1) == 1)
+            raw.append(b);
     };
     if (cmd == 0x10) {
         // Status, first tag and first length are due; each length byte makes its value and the next
         // tag and length due, or after the last item the two check bytes.
         int due = 3, items = TlvCount;
-        bool pairOpen = false;
-        uint8_t last = 0;
-        while (due > 0 || pairOpen) {
-            if (!readByte())
+        while (due > 0) {
+            const int c = next();
+            if (c < 0)
                 return;
-            const uint8_t c = uint8_t(b);
-            if (pairOpen && c == kFrameStart) {
-                pairOpen = false;
-                continue;
-            }
-            pairOpen = c == kFrameStart;
-            if (due == 0) // a byte after the end that was not the partner of a doubled 0x9B
-                return;
-            last = c;
             if (--due == 0 && items > 0) {
                 --items;
-                due = last + 2;
+                due = c + 2;
             }
         }
+        finishPair();
         return;
     }
     if (cmd == 0x8B) {
         // The version text ends with a 0x00 byte after the status, then the two check bytes.
-        bool pairOpen = false;
         int logical = 1, zeroAt = -1;
         for (;;) {
-            if (!readByte())
+            const int c = next();
+            if (c < 0)
                 return;
-            const uint8_t c = uint8_t(b);
-            if (pairOpen && c == kFrameStart) {
-                pairOpen = false;
-                continue;
-            }
-            pairOpen = c == kFrameStart;
             ++logical;
             if (zeroAt < 0 && c == 0x00 && logical > 2)
                 zeroAt = logical;
-            if (zeroAt > 0 && logical >= zeroAt + 2 && !pairOpen)
+            if (zeroAt > 0 && logical >= zeroAt + 2) {
+                finishPair();
                 return;
+            }
         }
     }
-    while (readByte()) {
+    while (next() >= 0) {
     }
 }
 

@@ -1,0 +1,173 @@
+// devsim: simulated devices on a pseudo-terminal, for tests, benchmarks and the demo.
+//   devsim loader [options]      a device in programming mode; prints "PTY <slave path>"
+//   devsim keygen --out DIR      a test maker key: DIR/maker-private.pem, DIR/maker-public.hex
+#include "uSimArgs.h"
+#include "uSimControl.h"
+#include "uSimFaults.h"
+#include "uSimKey.h"
+#include "uSimLine.h"
+#include "uSimLoader.h"
+#include "uSimLoaderOptions.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+int gSignalPipe[2] = {-1, -1};
+
+void OnSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[1], &c, 1);
+}
+
+// SIGTERM, SIGINT and SIGHUP end the event loop, so the link is removed on the way out.
+void CatchSignals(QCoreApplication &app)
+{
+    if (::pipe(gSignalPipe) != 0)
+        return;
+    auto *note = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(note, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(sig, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int Fail(const QString &text)
+{
+    std::fprintf(stderr, "devsim: %s\n", qPrintable(text));
+    return 2;
+}
+
+int KeyGen(const QString &dir)
+{
+    if (dir.isEmpty())
+        return Fail("keygen needs --out DIR");
+    if (!QDir().mkpath(dir))
+        return Fail("cannot create " + dir);
+    QString e;
+    auto key = TSimKey::Generate(e);
+    if (!key)
+        return Fail(e);
+    e = key->Save(QDir(dir).filePath("maker-private.pem"));
+    if (!e.isEmpty())
+        return Fail(e);
+    const QByteArray hex = key->PublicRaw().toHex().toUpper();
+    QFile pub(QDir(dir).filePath("maker-public.hex"));
+    if (!pub.open(QIODevice::WriteOnly | QIODevice::Truncate) || pub.write(hex + '\n') != hex.size() + 1)
+        return Fail(pub.fileName() + ": " + pub.errorString());
+    PrintLine("PUBLIC " + QString::fromLatin1(hex));
+    return 0;
+}
+
+[[nodiscard]] QString ReadFaultOptions(const QCommandLineParser &p, TSimFaultOptions &f)
+{
+    if (p.isSet("seed")) {
+        const auto v = ParseU32(p.value("seed"));
+        if (!v)
+            return "--seed: not a number";
+        f.seed = *v;
+    }
+    for (auto [name, target] : {std::pair{"corrupt-rate", &f.corruptRate}, std::pair{"drop-rate", &f.dropRate}}) {
+        if (!p.isSet(name))
+            continue;
+        const auto v = ParseRate(p.value(name));
+        if (!v)
+            return QString("--%1: not a fraction 0..1").arg(name);
+        *target = *v;
+    }
+    for (auto [name, target] : {std::pair{"bad-crc", &f.badCrc}, std::pair{"silent-after", &f.silentAfter}}) {
+        if (!p.isSet(name))
+            continue;
+        const auto v = ParseU32(p.value(name));
+        if (!v || *v > 0x7FFFFFFF)
+            return QString("--%1: not a number").arg(name);
+        *target = int(*v);
+    }
+    f.silent = p.isSet("silent");
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("devsim");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Simulated devices on a pseudo-terminal. Prints \"PTY <slave path>\" once the line is open.\n"
+        "Models: loader (a device in programming mode); keygen (writes a test maker key: --out DIR).\n"
+        "Control on stdin, one command a line: stats -> \"STATS frames=<n> ...\"; keys -> \"KEYS maker=<hex> "
+        "<id>=<hex>\"; quit (or end of input) ends devsim.");
+    parser.addHelpOption();
+    parser.addPositionalArgument("model", "loader | keygen");
+    parser.addOptions({
+        {"link", "also make a symlink PATH to the slave (removed on exit)", "PATH"},
+        {"pace", "send at the line rate instead of at once"},
+        {"trace", "append \"RX|TX|NOISE <baud>-<stop bits> <hex>\" lines per frame to FILE", "FILE"},
+        {"seed", "seed of the fault and noise generators (default 1)", "N"},
+        {"corrupt-rate", "fraction of reply bytes flipped", "F"},
+        {"drop-rate", "fraction of reply bytes dropped", "F"},
+        {"bad-crc", "the first N replies carry a wrong check value", "N"},
+        {"silent-after", "no replies once N good frames came in", "N"},
+        {"silent", "never answer"},
+        {"out", "keygen: folder for maker-private.pem and maker-public.hex", "DIR"},
+    });
+    AddLoaderOptions(parser);
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 1)
+        return Fail("one model expected: loader | keygen (see --help)");
+    const QString model = args[0];
+    if (model == "keygen")
+        return KeyGen(parser.value("out"));
+    if (model != "loader")
+        return Fail("unknown model: " + model);
+
+    TSimFaultOptions faults;
+    QString e = ReadFaultOptions(parser, faults);
+    if (!e.isEmpty())
+        return Fail(e);
+    TSimLoaderOptions options;
+    e = ReadLoaderOptions(parser, options);
+    if (!e.isEmpty())
+        return Fail(e);
+
+    CatchSignals(app);
+    TSimLine line;
+    line.SetPace(parser.isSet("pace"));
+    line.SetSeed(faults.seed);
+    e = line.Open(parser.value("link"));
+    if (!e.isEmpty())
+        return Fail(e);
+    auto sim = std::make_unique<TSimLoader>(line, options, faults);
+    e = sim->Start(parser.value("trace"));
+    if (!e.isEmpty())
+        return Fail(e);
+    int exitCode = 0;
+    QObject::connect(sim.get(), &TSimModel::Finished, &app, [&exitCode](int code) {
+        exitCode = code;
+        QCoreApplication::quit();
+    });
+    TSimControl control(*sim);
+    QObject::connect(&control, &TSimControl::Quit, &app, &QCoreApplication::quit);
+
+    PrintLine("PTY " + line.SlavePath());
+    const int rc = app.exec();
+    return rc ? rc : exitCode;
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <QByteArray>
+
+#include <cstdint>
+#include <random>
+
+// Faults a test asks for: damaged, missing or wrong replies, and silence.
+struct TSimFaultOptions {
+    uint64_t seed = 1;
+    double corruptRate = 0; // fraction of reply bytes flipped
+    double dropRate = 0;    // fraction of reply bytes left out
+    int badCrc = 0;         // the first N replies carry a wrong check value
+    int silentAfter = -1;   // no replies once this many frames came in (-1 = never)
+    bool silent = false;    // never a reply
+};
+
+class TSimFaults {
+public:
+    explicit TSimFaults(const TSimFaultOptions &options);
+
+    // Whether a device that has taken `framesReceived` good frames still answers.
+    bool Answers(qint64 framesReceived) const;
+    // True for each of the first N replies that must go out with a wrong check value.
+    bool TakeBadCrc();
+    // The reply bytes as the faults leave them.
+    QByteArray Damage(const QByteArray &wire);
+
+private:
+    TSimFaultOptions fOptions;
+    int fBadCrcLeft = 0;
+    std::mt19937_64 fRng;
+    std::uniform_real_distribution<double> fUnit{0.0, 1.0};
+};

@@ -1,0 +1,90 @@
+#pragma once
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <random>
+
+class QSocketNotifier;
+class QTimer;
+
+// Line settings as a device or a client sees them. A pseudo-terminal keeps only the baud rate, the
+// stop bits and the parity kind (odd, mark, space); data bits and even parity cannot be seen on it.
+struct TSimLineSettings {
+    uint32_t baud = 9600;
+    int dataBits = 8;
+    char parity = 'N'; // N, E, O, M, S
+    int stopBits = 1;
+
+    // "9600-8-N-1", or just a baud rate.
+    [[nodiscard]] static bool Parse(const QString &text, TSimLineSettings &out);
+    QString Text() const;
+    QString Short() const; // "<baud>-<stop bits>", as the trace writes it
+    int BitsPerChar() const;
+    // What a pty can tell apart: none and even look alike there.
+    int ParityKind() const;
+    bool SameWire(const TSimLineSettings &other) const;
+};
+
+// The master side of a pseudo-terminal: the device end of the client's serial line.
+class TSimLine : public QObject {
+    Q_OBJECT
+public:
+    explicit TSimLine(QObject *parent = nullptr);
+    ~TSimLine() override;
+
+    [[nodiscard]] QString Open(const QString &linkPath);
+    QString SlavePath() const { return fSlavePath; }
+
+    // What the client applied on its end right now (the kernel hands the slave's termios to the master).
+    TSimLineSettings ClientSettings() const;
+
+    void SetPace(bool pace) { fPace = pace; }
+    // Rates above the limit do not survive the cable: bytes turn into noise both ways (0 = no limit).
+    void SetLineLimit(uint32_t limit) { fLineLimit = limit; }
+    void SetSeed(uint64_t seed) { fRng.seed(seed ^ 0x5EED11E5ull); }
+
+    // True when bytes sent by one end at `device` reach the other end at `client` intact.
+    bool Carries(const TSimLineSettings &device, const TSimLineSettings &client) const;
+
+    // Queues bytes sent by a device transmitting at `device`; they arrive as noise when the client
+    // listens at other settings at the moment they reach the line.
+    void Send(const QByteArray &bytes, const TSimLineSettings &device);
+    bool Idle() const { return fOut.empty(); }
+
+    // Noise as a receiver at another rate would see it: no byte in it looks like a frame start.
+    QByteArray Garble(int count);
+
+signals:
+    // Bytes the client wrote, with its line settings at the time they were read.
+    void Received(const QByteArray &bytes, const TSimLineSettings &client);
+    // Every queued byte went out.
+    void Drained();
+
+private:
+    struct TChunk {
+        QByteArray bytes;
+        TSimLineSettings device;
+    };
+    void OnReadable();
+    void Pump();
+    qint64 WriteNow(const QByteArray &bytes, const TSimLineSettings &device);
+
+    int fMaster = -1;
+    int fSlave = -1; // held so that the master never sees a hang-up between client sessions
+    QString fSlavePath;
+    QString fLinkPath;
+    QSocketNotifier *fReadNote = nullptr;
+    QSocketNotifier *fWriteNote = nullptr;
+    QTimer *fPaceTimer = nullptr;
+    bool fPace = false;
+    uint32_t fLineLimit = 0;
+    std::deque<TChunk> fOut;
+    // Pacing: the time the current burst started and the characters of it already written.
+    QElapsedTimer fBurst;
+    double fBurstChars = 0;
+    std::mt19937_64 fRng{0x5EED11E5ull};
+};

@@ -1,0 +1,198 @@
+#include "uSimLoader.h"
+
+#include "uSimKey.h"
+
+#include <QTimer>
+
+namespace {
+
+// A loader that agreed to a rate goes back to its own when no good frame comes at the new one.
+constexpr int kFallbackMs = 1500;
+// A pause this long ends a frame of unknown length and drops an unfinished one.
+constexpr int kPauseMs = 100;
+
+} // namespace
+
+TSimLoader::TSimLoader(TSimLine &line, const TSimLoaderOptions &options, const TSimFaultOptions &faults, QObject *parent)
+    : TSimModel(parent), fLine(line), fOptions(options), fFaults(faults), fListen(options.line)
+{
+    fFallback = new QTimer(this);
+    fFallback->setSingleShot(true);
+    connect(fFallback, &QTimer::timeout, this, &TSimLoader::FallBack);
+    fPause = new QTimer(this);
+    fPause->setSingleShot(true);
+    connect(fPause, &QTimer::timeout, this, &TSimLoader::OnPause);
+}
+
+TSimLoader::~TSimLoader() = default;
+
+QString TSimLoader::Start(const QString &traceFile)
+{
+    QString e = fTrace.Open(traceFile);
+    if (!e.isEmpty())
+        return e;
+    fMakerKey = fOptions.makerKeyFile.isEmpty() ? TSimKey::Generate(e) : TSimKey::Load(fOptions.makerKeyFile, e);
+    if (!fMakerKey)
+        return e;
+    if (fOptions.ident.unsignedKey && !(fStrangerKey = TSimKey::Generate(e)))
+        return e;
+    const TSimKeys keys{fMakerKey.get(), fStrangerKey.get()};
+    for (uint32_t id : fOptions.ids) {
+        auto deviceKey = TSimKey::Generate(e);
+        if (!deviceKey)
+            return e;
+        fDevices.push_back(std::make_unique<TSimLoaderDevice>(id, fOptions, keys, fStats, std::move(deviceKey),
+                                                              uint64_t(fDevices.size()) * 7919 + 17));
+    }
+    fLine.SetLineLimit(fOptions.lineLimit);
+    connect(&fLine, &TSimLine::Received, this, &TSimLoader::OnReceived);
+    return {};
+}
+
+QString TSimLoader::Stats() const
+{
+    TSimStats s = fStats;
+    s.Set("baud", fListen.baud);
+    s.Set("tentative", fTentative ? 1 : 0);
+    return s.Line();
+}
+
+QString TSimLoader::Command(const QString &line)
+{
+    if (line == "keys") {
+        QString out = "KEYS maker=" + QString::fromLatin1(fMakerKey->PublicRaw().toHex().toUpper());
+        for (const auto &d : fDevices)
+            out += QString(" %1=").arg(d->Id()) + QString::fromLatin1(d->DeviceKey().PublicRaw().toHex().toUpper());
+        return out;
+    }
+    return {};
+}
+
+void TSimLoader::OnReceived(const QByteArray &bytes, const TSimLineSettings &client)
+{
+    fPause->start(kPauseMs);
+    if (!fLine.Carries(fListen, client)) {
+        // A receiver at other settings sees framing errors: whatever frame was under way is lost.
+        fStats.Add("noise");
+        fStats.Add("noisebytes", bytes.size());
+        fReader.Reset();
+        fStats.Add("junk", fReader.TakeJunk());
+        fTrace.Line("NOISE", client.Short(), bytes);
+        return;
+    }
+    const auto frames = fReader.Feed(bytes);
+    fStats.Add("junk", fReader.TakeJunk());
+    for (const TSimFrame &f : frames)
+        HandleFrame(f, client);
+}
+
+void TSimLoader::OnPause()
+{
+    const auto frames = fReader.Pause();
+    fStats.Add("junk", fReader.TakeJunk());
+    for (const TSimFrame &f : frames)
+        HandleFrame(f, fLine.ClientSettings());
+}
+
+void TSimLoader::HandleFrame(const TSimFrame &frame, const TSimLineSettings &client)
+{
+    fTrace.Line("RX", client.Short(), frame.wire);
+    if (!frame.checkOk) {
+        fStats.Add("badcrc");
+        return;
+    }
+    fStats.Add("frames");
+    const uint8_t code = uint8_t(frame.body[0]);
+    fStats.Add("cmd" + QString("%1").arg(code, 2, 16, QChar('0')).toUpper());
+    if (fTentative) {
+        // A good frame at the new rate: the rate works, the device keeps it.
+        fTentative = false;
+        fFallback->stop();
+    }
+    if (!fFaults.Answers(fStats.Get("frames"))) {
+        fStats.Add("unanswered");
+        return;
+    }
+
+    const TSimLineSettings at = fListen;
+    if (code == 0x0E) {
+        fStats.Add("left");
+        for (const auto &d : fDevices)
+            d->Leave();
+        ListenAt(fOptions.line.baud, false);
+        if (fOptions.exitOnLeave && !fExitPending) {
+            fExitPending = true;
+            if (fLine.Idle())
+                emit Finished(0);
+            else
+                connect(&fLine, &TSimLine::Drained, this, [this] { emit Finished(0); });
+        }
+        return;
+    }
+    if (LoaderRequestLength(frame.body) < 0) {
+        SendReply(QByteArray::fromHex("1001"), at);
+        return;
+    }
+
+    std::vector<TSimLoaderReply> replies;
+    for (const auto &d : fDevices) {
+        TSimLoaderReply r = d->Handle(frame.body);
+        if (r.answer)
+            replies.push_back(std::move(r));
+    }
+    if (replies.empty())
+        return;
+    if (replies.size() > 1) {
+        // Several devices answering at once: the client hears a jumble.
+        qsizetype longest = 0;
+        for (const auto &r : replies)
+            longest = std::max(longest, LoaderFrame(r.body).size());
+        fStats.Add("collisions");
+        const QByteArray noise = fLine.Garble(int(longest));
+        fTrace.Line("TX", at.Short(), noise);
+        fLine.Send(noise, at);
+        return;
+    }
+
+    const TSimLoaderReply &r = replies.front();
+    const int delay = fOptions.replyDelayMs + r.delayMs;
+    if (delay > 0) {
+        const QByteArray body = r.body;
+        QTimer::singleShot(delay, this, [this, body, at] { SendReply(body, at); });
+    } else {
+        SendReply(r.body, at);
+    }
+    if (r.speedConfirmed) {
+        fTentative = false;
+        fFallback->stop();
+    }
+    if (r.switchBaud)
+        ListenAt(r.switchBaud, r.switchTentative);
+}
+
+void TSimLoader::SendReply(const QByteArray &body, const TSimLineSettings &at)
+{
+    const QByteArray wire = fFaults.Damage(LoaderFrame(body, fFaults.TakeBadCrc()));
+    fTrace.Line("TX", at.Short(), wire);
+    fStats.Add("replies");
+    fLine.Send(wire, at);
+}
+
+void TSimLoader::ListenAt(uint32_t baud, bool tentative)
+{
+    if (baud != fListen.baud)
+        fStats.Add("switches");
+    fListen.baud = baud;
+    fTentative = tentative && baud != fOptions.line.baud;
+    if (fTentative)
+        fFallback->start(kFallbackMs);
+    else
+        fFallback->stop();
+}
+
+void TSimLoader::FallBack()
+{
+    fStats.Add("fallbacks");
+    fListen = fOptions.line;
+    fTentative = false;
+}
