@@ -3,6 +3,7 @@
 #include "uPassRequest.h"
 #include "uProgress.h"
 #include "uProgress2.h"
+#include "uSimLine.h"
 #include "uThRead.h"
 
 #include <gtest/gtest.h>
@@ -207,17 +208,11 @@ TEST(WorkerThreads, ResultsBusyFlagAndEndHandlerOnTheUserInterfaceThread)
     }
 }
 
-TEST(WorkerThreads, ProgressReachesTheWindowHandlerSynchronouslyAndTheOldHookComesBack)
+TEST(WorkerThreads, AFailedJobPutsTheReplacedHookBack)
 {
     TProg prog;
     int oldHookCalls = 0;
     prog.SetOnProgress([&](int32_t, int32_t) { ++oldHookCalls; });
-    QVector<QPair<int32_t, int32_t>> seen;
-    bool handlerOnUi = true;
-    TBaseTh::SetProgressHandler([&](int32_t s, int32_t d) {
-        handlerOnUi = handlerOnUi && QThread::currentThread() == qApp->thread();
-        seen.push_back({s, d});
-    });
     bool ended = false;
     QPointer<TBaseTh> th = new TReadTh(prog, QStringLiteral("/nonexistent/x.cif"), 1, 100, [&](TBaseTh *th) {
         // No port: the read fails at once, but the hook is ours while the job runs.
@@ -226,11 +221,8 @@ TEST(WorkerThreads, ProgressReachesTheWindowHandlerSynchronouslyAndTheOldHookCom
     });
     ASSERT_TRUE(waitGone(th));
     EXPECT_TRUE(ended);
-    TBaseTh::SetProgressHandler(nullptr);
-    // The thread frees itself after its end handler; by then the replaced hook is back.
     prog.OnProgress()(1, 1);
     EXPECT_EQ(oldHookCalls, 1);
-    EXPECT_TRUE(handlerOnUi);
 }
 
 TEST(WaitWindow, ModalUntilTheEntryJobClosesIt)
@@ -330,5 +322,161 @@ TEST(PasswordDialog, AskedFromAWorkerRunsOnTheUserInterfaceThread)
             EXPECT_EQ(ex, c.emergency);
         }
     }
+    SetPassRequestHook(nullptr);
+}
+
+namespace {
+
+// One job behind the progress window, as the main window runs it: the thread starts, the window
+// blocks until the end handler closes it. Every report is looked at when the window has shown it.
+struct TJobRun
+{
+    TfProgress window;
+    struct TSeen
+    {
+        int32_t size, done;
+        QString doneLabel, leftLabel, waitLabel;
+        bool waitShown, barShown;
+        bool onUiThread;
+    };
+    QVector<TSeen> seen;
+    std::function<void(const TSeen &)> onReport;
+
+    explicit TJobRun(TProg &prog) : window(prog)
+    {
+        QObject::connect(&window, &TfProgress::Reported, [this](int32_t s, int32_t d) {
+            seen.push_back({s, d, window.lSizeDoneValue->text(), window.lSizeLeftValue->text(), window.lWait->text(),
+                            window.lWait->isVisible(), window.pbProgress->isVisible(),
+                            QThread::currentThread() == qApp->thread()});
+            if (onReport)
+                onReport(seen.back());
+        });
+    }
+    TThEndEvent endHandler()
+    {
+        return [this](TBaseTh *th) { window.JobEnded(th->Result()); };
+    }
+};
+
+TJournalRec writeJob(const QByteArray &image, uint32_t id, int32_t pass = 0)
+{
+    TJournalRec j;
+    j.FileData = image;
+    j.DevID = id;
+    SetPass0(j.fPass, pass);
+    return j;
+}
+
+} // namespace
+
+TEST(ProgressWindow, WriteOfAThousandBytes)
+{
+    TSimLine l({});
+    TJobRun run(l.prog);
+    QPointer<TBaseTh> th = new TWriteTh(l.prog, writeJob(TestImage(1000), 12345), 1000, run.endHandler());
+    EXPECT_EQ(run.window.Execute(ptWrite, 1000), QString());
+    ASSERT_EQ(run.seen.size(), 3);
+    const char *done[] = {"0 байт", "512 байт", "1024 байт"};
+    const char *left[] = {"1000 байт", "488 байт", "0 байт"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(run.seen[i].doneLabel, QString::fromUtf8(done[i]));
+        EXPECT_EQ(run.seen[i].leftLabel, QString::fromUtf8(left[i]));
+        EXPECT_TRUE(run.seen[i].onUiThread);
+    }
+    EXPECT_EQ(run.window.lSizeValue->text(), QStringLiteral("1000 байт"));
+    EXPECT_EQ(run.window.pbProgress->value(), 1000) << "three steps of 512, held at the maximum";
+    EXPECT_TRUE(waitGone(th));
+    EXPECT_EQ(l.sim.stat(QStringLiteral("programs")), 1);
+}
+
+TEST(ProgressWindow, LockedDeviceCountsDownThenTheBarComesBack)
+{
+    TSimLine l({QStringLiteral("--password"), QStringLiteral("4321"), QStringLiteral("--locked-for"),
+                QStringLiteral("3")});
+    TJobRun run(l.prog);
+    QPointer<TBaseTh> th = new TWriteTh(l.prog, writeJob(TestImage(600), 12345, 4321), 600, run.endHandler());
+    EXPECT_EQ(run.window.Execute(ptWrite, 600), QString());
+    EXPECT_TRUE(waitGone(th));
+    int countdown = 0;
+    bool barBack = false;
+    for (const auto &s : run.seen) {
+        if (s.size == 0 && s.done > 0) {
+            ++countdown;
+            EXPECT_TRUE(s.waitShown);
+            EXPECT_FALSE(s.barShown);
+            EXPECT_EQ(s.waitLabel, QStringLiteral("Ожидание готовности устройства... %1 сек.").arg(s.done));
+        } else if (s.size == 600 && countdown > 0) {
+            barBack = barBack || (s.barShown && !s.waitShown);
+        }
+    }
+    EXPECT_GE(countdown, 1);
+    EXPECT_TRUE(barBack);
+}
+
+TEST(ProgressWindow, CancelDuringAWriteEndsTheJobAndClosesTheWindow)
+{
+    TSimLine l({});
+    TJobRun run(l.prog);
+    run.onReport = [&](const TJobRun::TSeen &s) {
+        if (s.done == 512)
+            QTest::mouseClick(run.window.bbCancel, Qt::LeftButton);
+    };
+    QPointer<TBaseTh> th = new TWriteTh(l.prog, writeJob(TestImage(20000), 12345), 20000, run.endHandler());
+    EXPECT_EQ(run.window.Execute(ptWrite, 20000), QStringLiteral("Прервано пользователем"));
+    EXPECT_FALSE(run.window.isVisible());
+    EXPECT_TRUE(waitGone(th));
+    EXPECT_EQ(l.sim.stat(QStringLiteral("blocks")), 1);
+}
+
+TEST(ProgressWindow, ReadOfTheWholeProgramLearnsItsSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.filePath(QStringLiteral("p")), TestImage(3000, QByteArray(".CiF"))));
+    TSimLine l({QStringLiteral("--program"), dir.filePath(QStringLiteral("p"))});
+    TJobRun run(l.prog);
+    const QString out = dir.filePath(QStringLiteral("read.cif"));
+    QPointer<TBaseTh> th = new TReadTh(l.prog, out, 12345, -1, run.endHandler());
+    EXPECT_EQ(run.window.Execute(ptRead, -1), QString());
+    EXPECT_TRUE(waitGone(th));
+    ASSERT_FALSE(run.seen.isEmpty());
+    EXPECT_EQ(run.seen.first().leftLabel, QStringLiteral("0 байт")) << "size -1 shows as 0";
+    EXPECT_EQ(run.window.lSizeValue->text(), QStringLiteral("3000 байт"));
+    EXPECT_EQ(run.window.pbProgress->maximum(), 3000);
+    EXPECT_EQ(run.seen.last().leftLabel, QStringLiteral("0 байт"));
+    EXPECT_EQ(ReadFileBytes(out), TestImage(3000, QByteArray(".CiF")));
+}
+
+TEST(WorkerThreads, MultiWriteGivesEveryDeviceAPassword)
+{
+    TSimLine l({QStringLiteral("--ids"), QStringLiteral("101,102,103"), QStringLiteral("--password"),
+                QStringLiteral("4321")});
+    TJobRun run(l.prog);
+    TJournalRec job = writeJob(TestImage(700), 0, 4321); // one password for three devices
+    QPointer<TBaseTh> th = new TMultiWriteTh(l.prog, job, {101, 102, 103}, 700, run.endHandler());
+    EXPECT_EQ(run.window.Execute(ptMultiWrite, 700), QString());
+    EXPECT_EQ(run.window.windowTitle(), QStringLiteral("Запись программы в несколько устройств"));
+    EXPECT_TRUE(waitGone(th));
+    EXPECT_EQ(l.sim.stat(QStringLiteral("programs")), 3);
+}
+
+TEST(PasswordDialog, CancelledDuringAWriteEndsItWithTheDevicesText)
+{
+    TSimLine l({QStringLiteral("--password"), QStringLiteral("4321")});
+    TJobRun run(l.prog);
+    InstallPassDlg(&run.window);
+    int opened = 0;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *dlg = qobject_cast<TfPassDlg *>(QApplication::activeModalWidget())) {
+            ++opened;
+            QTest::mouseClick(dlg->bbCancel, Qt::LeftButton);
+        }
+    });
+    answer.start();
+    QPointer<TBaseTh> th = new TWriteTh(l.prog, writeJob(TestImage(600), 12345), 600, run.endHandler());
+    EXPECT_EQ(run.window.Execute(ptWrite, 600), QStringLiteral("Требуется пароль"));
+    EXPECT_TRUE(waitGone(th));
+    EXPECT_EQ(opened, 1);
     SetPassRequestHook(nullptr);
 }
