@@ -44,6 +44,9 @@ function(zrl_test name)
     add_dependencies(${name} devsim) # tests drive devices through it
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZRL_DEVSIM=${PROJECT_BINARY_DIR}/sim/devsim;ZRL_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata"
-               TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
+  # The test main puts these into the environment unless the caller set them.
+  target_compile_definitions(${name} PRIVATE
+    ZRL_DEFAULT_DEVSIM="${PROJECT_BINARY_DIR}/sim/devsim"
+    ZRL_DEFAULT_TESTDATA="${PROJECT_SOURCE_DIR}/../shared/testdata")
 endfunction()

@@ -2,6 +2,7 @@
 
 #include "uSimKey.h"
 
+#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -44,6 +45,29 @@ QString TSimLoader::Start(const QString &traceFile)
         fDevices.push_back(std::make_unique<TSimLoaderDevice>(id, fOptions, keys, fStats, std::move(deviceKey),
                                                               uint64_t(fDevices.size()) * 7919 + 17));
     }
+    QByteArray stored;
+    for (const QString &name : {fOptions.programFile, fOptions.imageFile}) {
+        if (name.isEmpty())
+            continue;
+        QFile f(name);
+        if (!f.open(QIODevice::ReadOnly))
+            return QString("%1: %2").arg(name, f.errorString());
+        stored = f.readAll();
+        // A program kept by the device carries its length in front; an old image does not.
+        if (name == fOptions.programFile) {
+            const uint32_t n = uint32_t(stored.size());
+            QByteArray prefix(4, '\0');
+            for (int i = 0; i < 4; ++i)
+                prefix[i] = char((n >> (8 * i)) & 0xFF);
+            stored.prepend(prefix);
+        }
+    }
+    for (const auto &d : fDevices) {
+        d->Flash().SetStored(stored);
+        if (!fOptions.storeFile.isEmpty())
+            d->SetStoreFile(fDevices.size() == 1 ? fOptions.storeFile : QString("%1.%2").arg(fOptions.storeFile).arg(d->Id()));
+    }
+    fClock.start();
     fLine.SetLineLimit(fOptions.lineLimit);
     connect(&fLine, &TSimLine::Received, this, &TSimLoader::OnReceived);
     return {};
@@ -109,6 +133,10 @@ void TSimLoader::HandleFrame(const TSimFrame &frame, const TSimLineSettings &cli
         fTentative = false;
         fFallback->stop();
     }
+    if (fClock.elapsed() < fBusyUntil) {
+        fStats.Add("busyignored");
+        return;
+    }
     if (!fFaults.Answers(fStats.Get("frames"))) {
         fStats.Add("unanswered");
         return;
@@ -155,6 +183,8 @@ void TSimLoader::HandleFrame(const TSimFrame &frame, const TSimLineSettings &cli
     }
 
     const TSimLoaderReply &r = replies.front();
+    if (r.busyMs > 0)
+        fBusyUntil = fClock.elapsed() + r.busyMs;
     const int delay = fOptions.replyDelayMs + r.delayMs;
     if (delay > 0) {
         const QByteArray body = r.body;

@@ -8,6 +8,8 @@
 #include "uSimStats.h"
 #include "uSimTrace.h"
 
+#include <QElapsedTimer>
+
 #include <memory>
 #include <vector>
 
@@ -49,4 +51,6 @@ private:
     QTimer *fFallback = nullptr;
     QTimer *fPause = nullptr;
     bool fExitPending = false;
+    QElapsedTimer fClock;
+    qint64 fBusyUntil = 0; // fClock ms; the devices program flash until then
 };

@@ -4,18 +4,16 @@
 #include "uSimStats.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 // Device error codes (status 0x10 + code).
 constexpr uint8_t kUnsupported = 1;
-constexpr uint8_t kWrongPassword = 3;
-constexpr uint8_t kNoMoreTries = 4;
-constexpr uint8_t kLockedBase = 10; // 10 + seconds left, 11..39
+constexpr uint8_t kPasswordNeeded = 2;
 
 constexpr int kIdentRecordsSize = 212;
 
@@ -81,6 +79,11 @@ TSimLoaderReply Answer(const QByteArray &body)
     return r;
 }
 
+QByteArray InternalError()
+{
+    return QByteArray(1, char(0x01));
+}
+
 QString VersionByte(uint8_t v)
 {
     return QString("%1.%2").arg(v / 10).arg(v % 10);
@@ -90,10 +93,11 @@ QString VersionByte(uint8_t v)
 
 TSimLoaderDevice::TSimLoaderDevice(uint32_t id, const TSimLoaderOptions &options, const TSimKeys &keys,
                                    TSimStats &stats, std::unique_ptr<TSimKey> deviceKey, uint64_t seed)
-    : fId(id), fOptions(options), fKeys(keys), fStats(stats), fDeviceKey(std::move(deviceKey)), fRng(seed ^ id)
+    : fId(id), fOptions(options), fKeys(keys), fStats(stats), fDeviceKey(std::move(deviceKey)), fRng(seed ^ id),
+      fPass(options, stats)
 {
-    if (options.lockedFor > 0)
-        fLockedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(options.lockedFor);
+    if (const auto miss = options.missBlocks.find(id); miss != options.missBlocks.end())
+        fMiss = miss->second;
 }
 
 TSimLoaderDevice::~TSimLoaderDevice() = default;
@@ -110,7 +114,8 @@ bool TSimLoaderDevice::ForMe32(const QByteArray &body, int at) const
 
 void TSimLoaderDevice::Leave()
 {
-    fPassOk = false;
+    fPass.Forget();
+    fFlash.Restart();
 }
 
 QByteArray TSimLoaderDevice::VersionsText() const
@@ -120,36 +125,6 @@ QByteArray TSimLoaderDevice::VersionsText() const
         : fOptions.versText;
     QStringEncoder cp1251("windows-1251");
     return cp1251.encode(text);
-}
-
-uint8_t TSimLoaderDevice::CheckPassword(bool emergency, const TMatch &match)
-{
-    using namespace std::chrono;
-    const auto now = steady_clock::now();
-    if (fOptions.maxTries > 0 && fWrongTotal >= fOptions.maxTries)
-        return kNoMoreTries;
-    if (now < fLockedUntil) {
-        fStats.Add("lockedanswers");
-        const double left = duration<double>(fLockedUntil - now).count();
-        return uint8_t(kLockedBase + std::clamp(int(std::ceil(left)), 1, 29));
-    }
-    const std::optional<uint32_t> &expected = emergency ? fOptions.emergencyPassword : fOptions.password;
-    // A device without a password takes any; an emergency check needs an emergency password.
-    const bool ok = expected ? match(*expected) : !emergency;
-    if (ok) {
-        fWrongInRow = 0;
-        fPassOk = true;
-        fStats.Add("passok");
-        return 0;
-    }
-    ++fWrongInRow;
-    ++fWrongTotal;
-    fStats.Add("wrongpass");
-    if (fOptions.lockAfter > 0 && fWrongInRow >= fOptions.lockAfter) {
-        fWrongInRow = 0;
-        fLockedUntil = now + seconds(fOptions.lockSeconds);
-    }
-    return kWrongPassword;
 }
 
 TSimLoaderReply TSimLoaderDevice::Handle(const QByteArray &body)
@@ -173,11 +148,41 @@ TSimLoaderReply TSimLoaderDevice::Handle(const QByteArray &body)
         if (!ForMe32(body, 1))
             return {};
         const uint32_t given = U32(body, 5);
-        const uint8_t result = CheckPassword(code == 0x8F, [given](uint32_t p) { return p == given; });
+        const uint8_t result = fPass.Check(code == 0x8F, [given](uint32_t p) { return p == given; });
         return Answer(result ? Error(result) : Ok());
     }
     case 0x10:
         return Tlv(body);
+    case 0x02:
+    case 0x82:
+        return StartWrite(body, code & 0x80);
+    case 0x04:
+    case 0x05:
+    case 0x84:
+    case 0x85:
+        return WriteBlock(body, code & 0x80);
+    case 0x06:
+    case 0x07:
+        Broadcast(body);
+        return {};
+    case 0x0A:
+    case 0x8A:
+        if (!((code & 0x80) ? ForMe32(body, 1) : ForMe16(body, 1)))
+            return {};
+        fStats.Add("confirms");
+        return Answer(QByteArray(1, char(fFlash.ConfirmStatus())));
+    case 0x03:
+    case 0x83:
+        if (!((code & 0x80) ? ForMe32(body, 1) : ForMe16(body, 1)))
+            return {};
+        fFlash.StartRead();
+        fStats.Add("readstarts");
+        return Answer(Ok());
+    case 0x08:
+    case 0x09:
+    case 0x88:
+    case 0x89:
+        return ReadBlock(body, code & 0x80);
     default:
         return Answer(Error(kUnsupported));
     }
@@ -232,7 +237,7 @@ TSimLoaderReply TSimLoaderDevice::Tlv(const QByteArray &body)
             // The client hashes the salt as sent (4 bytes) followed by the password, both little-endian.
             const QByteArray salt = item.value.mid(1, 4);
             const QByteArray digest = item.value.mid(5, 20);
-            const uint8_t result = CheckPassword(item.value[0] != 0, [&](uint32_t p) {
+            const uint8_t result = fPass.Check(item.value[0] != 0, [&](uint32_t p) {
                 return QCryptographicHash::hash(salt + Le32(p), QCryptographicHash::Sha1) == digest;
             });
             r.body += result ? ErrorItem(3, result) : Item(3, QByteArray(1, '\0'));
@@ -285,4 +290,95 @@ QByteArray TSimLoaderDevice::IdentRecords(const QByteArray &r1)
     if (f.shortRecord)
         records.chop(12);
     return records;
+}
+
+TSimLoaderReply TSimLoaderDevice::StartWrite(const QByteArray &body, bool longId)
+{
+    if (!(longId ? ForMe32(body, 1) : ForMe16(body, 1)))
+        return {};
+    const int at = longId ? 5 : 3;
+    const uint32_t length = uint8_t(body[at]) | (uint8_t(body[at + 1]) << 8) | (uint8_t(body[at + 2]) << 16);
+    if (!fPass.WriteAllowed()) {
+        fStats.Add("needpass");
+        return Answer(Error(kPasswordNeeded));
+    }
+    if (length == 0)
+        return Answer(InternalError());
+    fFlash.StartWrite(length);
+    fStats.Add("writestarts");
+    return Answer(Ok());
+}
+
+TSimLoaderReply TSimLoaderDevice::WriteBlock(const QByteArray &body, bool longId)
+{
+    if (!(longId ? ForMe32(body, 1) : ForMe16(body, 1)))
+        return {};
+    const bool second = body[0] & 1;
+    switch (fFlash.WriteBlock(second, body.mid(longId ? 5 : 3))) {
+    case TSimLoaderFlash::blkNew:
+        fStats.Add("blocks");
+        return Answer(Ok());
+    case TSimLoaderFlash::blkRepeat:
+        fStats.Add("repeats");
+        return Answer(Ok());
+    case TSimLoaderFlash::blkLast: {
+        fStats.Add("blocks");
+        Programmed();
+        // The device programs flash before it answers the last block and hears nothing meanwhile.
+        TSimLoaderReply r = Answer(Ok());
+        r.delayMs = r.busyMs = fOptions.programDelayMs;
+        return r;
+    }
+    default:
+        fStats.Add("badsequence");
+        return Answer(InternalError());
+    }
+}
+
+void TSimLoaderDevice::Broadcast(const QByteArray &body)
+{
+    const bool second = body[0] & 1;
+    switch (fFlash.Broadcast(second, body.mid(1), fMiss)) {
+    case TSimLoaderFlash::blkNew:
+        fStats.Add("blocks");
+        break;
+    case TSimLoaderFlash::blkRepeat:
+        fStats.Add("repeats");
+        break;
+    case TSimLoaderFlash::blkLast:
+        fStats.Add("blocks");
+        Programmed();
+        break;
+    case TSimLoaderFlash::blkMissed:
+        fStats.Add("missed");
+        break;
+    default:
+        fStats.Add("badsequence");
+        break;
+    }
+}
+
+void TSimLoaderDevice::Programmed()
+{
+    fStats.Add("programs");
+    fStats.Add(QString("programs.%1").arg(fId));
+    if (fStoreFile.isEmpty())
+        return;
+    QFile f(fStoreFile);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(fFlash.Stored()) != fFlash.Stored().size())
+        fStats.Add("storefailed");
+}
+
+TSimLoaderReply TSimLoaderDevice::ReadBlock(const QByteArray &body, bool longId)
+{
+    if (!(longId ? ForMe32(body, 1) : ForMe16(body, 1)))
+        return {};
+    bool repeat = false;
+    const QByteArray block = fFlash.ReadBlock(body[0] & 1, repeat);
+    if (block.isEmpty()) {
+        fStats.Add("badsequence");
+        return Answer(InternalError());
+    }
+    fStats.Add(repeat ? "readrepeats" : "readblocks");
+    return Answer(Ok(block));
 }

@@ -1,11 +1,12 @@
 #pragma once
+#include "uSimLoaderFlash.h"
 #include "uSimLoaderOptions.h"
+#include "uSimLoaderPass.h"
 
 #include <QByteArray>
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -17,6 +18,7 @@ struct TSimLoaderReply {
     bool answer = false;
     QByteArray body; // status and data, unstuffed, without the check
     int delayMs = 0;
+    int busyMs = 0;               // the device hears nothing meanwhile (programming flash)
     uint32_t switchBaud = 0;      // listen at this rate once the answer is out (0 = stay)
     bool switchTentative = false; // go back to the nominal rate unless a good frame comes soon
     bool speedConfirmed = false;
@@ -38,19 +40,24 @@ public:
 
     uint32_t Id() const { return fId; }
     TSimKey &DeviceKey() const { return *fDeviceKey; }
+    TSimLoaderFlash &Flash() { return fFlash; }
+    // Where each program written is dumped (empty = nowhere).
+    void SetStoreFile(const QString &fileName) { fStoreFile = fileName; }
     TSimLoaderReply Handle(const QByteArray &body);
     // The client left programming mode: the device restarts and forgets the checked password.
     void Leave();
 
 private:
-    using TMatch = std::function<bool(uint32_t)>;
     bool ForMe16(const QByteArray &body, int at) const;
     bool ForMe32(const QByteArray &body, int at) const;
-    // 0 when the password matches, otherwise the device error code.
-    uint8_t CheckPassword(bool emergency, const TMatch &match);
     TSimLoaderReply Tlv(const QByteArray &body);
     QByteArray IdentRecords(const QByteArray &r1);
     QByteArray VersionsText() const;
+    TSimLoaderReply StartWrite(const QByteArray &body, bool longId);
+    TSimLoaderReply WriteBlock(const QByteArray &body, bool longId);
+    TSimLoaderReply ReadBlock(const QByteArray &body, bool longId);
+    void Broadcast(const QByteArray &body);
+    void Programmed();
 
     uint32_t fId;
     const TSimLoaderOptions &fOptions;
@@ -59,8 +66,9 @@ private:
     std::unique_ptr<TSimKey> fDeviceKey;
     std::mt19937_64 fRng;
 
-    bool fPassOk = false;
-    int fWrongInRow = 0;
-    int fWrongTotal = 0;
-    std::chrono::steady_clock::time_point fLockedUntil{};
+    TSimLoaderPass fPass;
+
+    TSimLoaderFlash fFlash;
+    std::map<int, int> fMiss;
+    QString fStoreFile;
 };

@@ -19,7 +19,7 @@ constexpr TOptionRow kLoaderOptions[] = {
     {"prog-ver", "B", "loader: program version byte of the 0x0B answer (default 10 = 1.0)"},
     {"vers-text", "TEXT", "loader: versions text of the 0x8B answer, sent in code page 1251; \\r \\n \\t \\\\ escapes"},
     {"baud", "R", "loader: baud rate the loader listens at (default 9600)"},
-    {"line", "S", "loader: line settings the loader listens at, e.g. 9600-8-N-1"},
+    {"line", "S", "loader: line settings the loader listens at, e.g. 9600-8-N-1 (a pty shows rate, stop bits and O/M/S parity only)"},
     {"max-baud", "R", "loader: the device's highest rate, answered in TLV tag 1 (default 115200)"},
     {"line-limit", "R", "rates above R turn bytes into noise both ways (the cable cannot carry them)"},
     {"no-speed-test", nullptr, "loader: TLV tag 4 answered as unsupported"},
@@ -42,8 +42,8 @@ constexpr TOptionRow kLoaderOptions[] = {
     {"program-delay", "MS", "loader: time to program flash before answering the last write block"},
     {"program", "FILE", "loader: the device starts with this program stored (a length prefix is added)"},
     {"image", "FILE", "loader: the device starts with this old program image stored as it is (no prefix)"},
-    {"store", "FILE", "loader: dump each program written (without its length prefix) into FILE"},
-    {"miss-block", "ID:N", "loader: device ID misses broadcast block N (counted from 0); repeatable"},
+    {"store", "FILE", "loader: dump each program written (the announced length, as sent) into FILE; FILE.<id> with --ids"},
+    {"miss-block", "ID:N[:K]", "loader: device ID misses broadcast block N (from 0) K times (default 1, 0 = always); repeatable"},
 };
 
 QString ReadU32(const QCommandLineParser &p, const char *name, uint32_t &out)
@@ -156,14 +156,17 @@ QString ReadLoaderOptions(const QCommandLineParser &p, TSimLoaderOptions &o)
     o.programFile = p.value("program");
     o.imageFile = p.value("image");
     o.storeFile = p.value("store");
+    if (!o.programFile.isEmpty() && !o.imageFile.isEmpty())
+        check("--program and --image exclude each other");
     for (const QString &miss : p.values("miss-block")) {
         const QStringList parts = miss.split(':');
         const auto id = ParseU32(parts.value(0));
         const auto n = ParseU32(parts.value(1));
-        if (parts.size() != 2 || !id || !n)
-            check(QString("--miss-block: not ID:N: %1").arg(miss));
+        const auto times = ParseU32(parts.value(2, "1"));
+        if (parts.size() < 2 || parts.size() > 3 || !id || !n || !times || *n > 0xFFFFFF || *times > 1000)
+            check(QString("--miss-block: not ID:N[:K]: %1").arg(miss));
         else
-            o.missBlocks[*id].insert(int(*n));
+            o.missBlocks[*id][int(*n)] = *times == 0 ? -1 : int(*times);
     }
     return e;
 }

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 class QCommandLineParser;
@@ -48,7 +47,8 @@ struct TSimLoaderOptions {
     QString programFile; // a stored program the device starts with (length prefix added)
     QString imageFile;   // an old program image, stored as it is (no length prefix)
     QString storeFile;   // where a written program is dumped
-    std::map<uint32_t, std::set<int>> missBlocks; // device ID -> broadcast block numbers it misses
+    // device ID -> broadcast block number -> how many times it is missed (-1: every time)
+    std::map<uint32_t, std::map<int, int>> missBlocks;
 };
 
 void AddLoaderOptions(QCommandLineParser &parser);

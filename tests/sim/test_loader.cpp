@@ -216,6 +216,17 @@ TEST_F(TSimFixture, BadCheckThenGood)
     EXPECT_EQ(Str(Ask(Frame(Hex("0C")))), Str(Hex("000700")));
 }
 
+TEST_F(TSimFixture, FaultRatesSpoilReplies)
+{
+    for (const char *fault : {"--corrupt-rate", "--drop-rate"}) {
+        Start({"--id", "7", fault, "1"});
+        QByteArray body;
+        const QByteArray reply = line->Exchange(Frame(Hex("0C")));
+        EXPECT_FALSE(ParseReply(reply, body)) << fault << ": " << Str(reply);
+        EXPECT_EQ(sim->stat("replies"), 1) << fault;
+    }
+}
+
 TEST_F(TSimFixture, SilentAfterFrames)
 {
     Start({"--id", "7", "--silent-after", "1"});

@@ -52,9 +52,10 @@ bool TRawLine::Set(unsigned baud, int stopBits)
     return code != B0 && ::cfsetspeed(&t, code) == 0 && ::tcsetattr(fFd, TCSANOW, &t) == 0;
 }
 
-void TRawLine::Write(const QByteArray &bytes)
+void TRawLine::Write(const QByteArray &bytes, bool flush)
 {
-    ::tcflush(fFd, TCIOFLUSH);
+    if (flush)
+        ::tcflush(fFd, TCIOFLUSH);
     [[maybe_unused]] const ssize_t n = ::write(fFd, bytes.constData(), size_t(bytes.size()));
 }
 

@@ -12,7 +12,9 @@ public:
 
     // Standard rates only (B-codes); stop bits 1 or 2.
     bool Set(unsigned baud, int stopBits = 1);
-    void Write(const QByteArray &bytes);
+    // Clears both buffers first, as the client does before a frame; on a pty that also throws away
+    // what the device has not read yet, so pass flush = false for frames sent back to back.
+    void Write(const QByteArray &bytes, bool flush = true);
     // Everything that arrives until the line has been quiet for quietMs (at most maxMs in all).
     QByteArray Read(int quietMs = 150, int maxMs = 3000);
     QByteArray Exchange(const QByteArray &bytes, int quietMs = 150);
