@@ -4,18 +4,13 @@
 #include "uDevsim.h"
 #include "uMyComPort.h"
 #include "uProtocol.h"
+#include "uQtPrint.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <QVector>
 
 #include <gtest/gtest.h>
-
-// Failures show texts, not UTF-16 code units.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 struct TSimLine
 {
