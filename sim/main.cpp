@@ -3,6 +3,7 @@
 //   devsim keygen --out DIR      a test maker key: DIR/maker-private.pem, DIR/maker-public.hex
 #include "uSimArgs.h"
 #include "uSimControl.h"
+#include "uSimController.h"
 #include "uSimFaults.h"
 #include "uSimKey.h"
 #include "uSimLine.h"
@@ -110,7 +111,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Simulated devices on a pseudo-terminal. Prints \"PTY <slave path>\" once the line is open.\n"
-        "Models: loader (a device in programming mode); keygen (writes a test maker key: --out DIR).\n"
+        "Models: loader (a device in programming mode); controller (a protocol 2.0 dispenser controller); keygen (writes a test maker key: --out DIR).\n"
         "Control on stdin, one command a line: stats -> \"STATS frames=<n> ...\"; keys -> \"KEYS maker=<hex> "
         "<id>=<hex>\"; quit (or end of input) ends devsim.");
     parser.addHelpOption();
@@ -128,6 +129,7 @@ int main(int argc, char *argv[])
         {"out", "keygen: folder for maker-private.pem and maker-public.hex", "DIR"},
     });
     AddLoaderOptions(parser);
+    AddControllerOptions(parser);
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -136,7 +138,7 @@ int main(int argc, char *argv[])
     const QString model = args[0];
     if (model == "keygen")
         return KeyGen(parser.value("out"));
-    if (model != "loader")
+    if (model != "loader" && model != "controller")
         return Fail("unknown model: " + model);
 
     TSimFaultOptions faults;
@@ -155,6 +157,8 @@ int main(int argc, char *argv[])
     e = line.Open(parser.value("link"));
     if (!e.isEmpty())
         return Fail(e);
+    if (model == "controller")
+        return RunController(app, line, parser, faults);
     auto sim = std::make_unique<TSimLoader>(line, options, faults);
     e = sim->Start(parser.value("trace"));
     if (!e.isEmpty())
