@@ -9,6 +9,7 @@
 #include "uSimLine.h"
 #include "uSimLoader.h"
 #include "uSimLoaderOptions.h"
+#include "uSimProtected.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -111,11 +112,11 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Simulated devices on a pseudo-terminal. Prints \"PTY <slave path>\" once the line is open.\n"
-        "Models: loader (a device in programming mode); controller (a protocol 2.0 dispenser controller); keygen (writes a test maker key: --out DIR).\n"
+        "Models: loader (a device in programming mode); controller (a protocol 2.0 dispenser controller); protected (a protected controller in its working program); keygen (writes a test maker key: --out DIR).\n"
         "Control on stdin, one command a line: stats -> \"STATS frames=<n> ...\"; keys -> \"KEYS maker=<hex> "
         "<id>=<hex>\"; quit (or end of input) ends devsim.");
     parser.addHelpOption();
-    parser.addPositionalArgument("model", "loader | keygen");
+    parser.addPositionalArgument("model", "loader | controller | protected | keygen");
     parser.addOptions({
         {"link", "also make a symlink PATH to the slave (removed on exit)", "PATH"},
         {"pace", "send at the line rate instead of at once"},
@@ -130,14 +131,17 @@ int main(int argc, char *argv[])
     });
     AddLoaderOptions(parser);
     AddControllerOptions(parser);
+    AddProtectedOptions(parser);
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
     if (args.size() != 1)
-        return Fail("one model expected: loader | keygen (see --help)");
+        return Fail("one model expected: loader | controller | protected | keygen (see --help)");
     const QString model = args[0];
     if (model == "keygen")
         return KeyGen(parser.value("out"));
+    if (model == "protected") // a controller in its working program, protected by a password
+        return RunProtected(app, parser, ReadFaultOptions, CatchSignals);
     if (model != "loader" && model != "controller")
         return Fail("unknown model: " + model);
 

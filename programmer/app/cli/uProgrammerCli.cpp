@@ -4,7 +4,9 @@
 #include "uCifUtils.h"
 #include "uCliPassword.h"
 #include "uCliProgress.h"
+#include "uAuthCheck.h"
 #include "uCommonLogger.h"
+#include "uSecureConnection.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -100,6 +102,18 @@ TProgrammerCli::TProgrammerCli() : fOut(stdout), fErr(stderr)
             QStringLiteral("P,...: one per device in the same order; the first serves devices beyond the list")}},
           QStringLiteral("writes the firmware file into several devices on one line at once")},
          bind(&TProgrammerCli::cmdMultiWrite)},
+        {{QStringLiteral("secure-entry"),
+          {},
+          {{QStringLiteral("--password"), true, QStringLiteral("the device's password (none or 0: the plain command)")}},
+          QStringLiteral("opens a session at the port's line and sends the encrypted switch to programming mode at "
+                         "19200-8-N-1; prints \"entry command sent\"")},
+         bind(&TProgrammerCli::cmdSecureEntry)},
+        {{QStringLiteral("auth"),
+          {},
+          {idOption()},
+          QStringLiteral("checks the device's authenticity; prints \"public-key check: passed|failed\" and the same "
+                         "for \"private-key check\"")},
+         bind(&TProgrammerCli::cmdAuth)},
     };
 }
 
@@ -359,4 +373,46 @@ QString TProgrammerCli::cmdMultiWrite(const TCliCall &call)
     if (err.isEmpty())
         print(QStringLiteral("Программа успешно записана: %1 устройств").arg(ids.size()));
     return err;
+QString TProgrammerCli::cmdSecureEntry(const TCliCall &call)
+{
+    QByteArray command;
+    QString err = MakeEnterCommand(fPort, call.value(QStringLiteral("--password")), command);
+    if (!err.isEmpty())
+        return err;
+    // Only the command goes at the entry item's settings; the commands after it use the run's line.
+    const QString line = fPort.ParamsAsString();
+    if (!fPort.SetParams(QStringLiteral("19200-8-N-1"), true))
+        return fPort.LastErrorStr();
+    const uint32_t sent = SendFrame(fPort, command, true);
+    if (!fPort.SetParams(line, true))
+        return fPort.LastErrorStr();
+    if (sent < uint32_t(command.size()))
+        return QStringLiteral("Ошибка записи в COM-порт");
+    print(QStringLiteral("entry command sent"));
+    return QString();
+}
+
+QString TProgrammerCli::cmdAuth(const TCliCall &call)
+{
+    uint32_t id = 0;
+    // As the programming page does: without an ID the device is asked for it first.
+    QString err = call.has(QStringLiteral("--id")) || fId ? deviceId(call, id) : fProg.GetID(id, false);
+    TIdentInfo info;
+    if (err.isEmpty()) {
+        fId = id;
+        err = fProg.GetIdentInfo(id, info);
+    }
+    if (!err.isEmpty())
+        return err;
+    const TAuthResult r = CheckIdentInfo(info);
+    const auto word = [](bool ok) { return ok ? QStringLiteral("passed") : QStringLiteral("failed"); };
+    print(QStringLiteral("public-key check: ") + word(r.PublicKey));
+    print(QStringLiteral("private-key check: ") + word(r.PrivateKey));
+    if (r.Passed())
+        return QString();
+    if (r.PublicKey)
+        return QStringLiteral("Устройство не прошло проверку подлинности закрытого ключа");
+    if (r.PrivateKey)
+        return QStringLiteral("Устройство не прошло проверку подлинности открытого ключа");
+    return QStringLiteral("Устройство не прошло проверку подлинности");
 }

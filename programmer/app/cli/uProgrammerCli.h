@@ -45,6 +45,8 @@ private:
     // Runs one long loader job with the text progress on the error stream.
     QString withProgress(const QString &what, const std::function<QString()> &job);
     QString verify(uint32_t id, const QByteArray &image, int32_t size);
+    QString cmdSecureEntry(const TCliCall &call);
+    QString cmdAuth(const TCliCall &call);
 
     QVector<TCliOptionSpec> fGlobal;
     QVector<TCommand> fCommands;
