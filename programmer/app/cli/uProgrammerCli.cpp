@@ -373,6 +373,8 @@ QString TProgrammerCli::cmdMultiWrite(const TCliCall &call)
     if (err.isEmpty())
         print(QStringLiteral("Программа успешно записана: %1 устройств").arg(ids.size()));
     return err;
+}
+
 QString TProgrammerCli::cmdSecureEntry(const TCliCall &call)
 {
     QByteArray command;
