@@ -1,20 +1,13 @@
-// The worker threads and the progress, wait and password windows, on the offscreen platform.
+// The progress window: its preparation, its handlers, its timer and cancel, on the offscreen platform.
+#include "uJobRun.h"
 #include "uPassDlg.h"
 #include "uPassRequest.h"
-#include "uProgress.h"
 #include "uProgress2.h"
-#include "uSimLine.h"
-#include "uThRead.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -22,29 +15,6 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
-
-namespace {
-
-// Runs the event loop until pred holds or the time is up.
-bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        // Threads free themselves with deleteLater; outside a running loop that needs a nudge.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return pred();
-}
-
-// A thread's last act touches its connection, so a test's TProg outlives the thread object.
-bool waitGone(const QPointer<TBaseTh> &th)
-{
-    return waitUntil([&] { return th.isNull(); });
-}
-
-} // namespace
 
 TEST(ProgressWindow, TimeLabelsFromTheLastReport)
 {
@@ -171,203 +141,6 @@ TEST(ProgressWindow, AJobThatEndedBeforeTheWindowCameUpStillGivesItsResult)
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST(WorkerThreads, ResultsBusyFlagAndEndHandlerOnTheUserInterfaceThread)
-{
-    struct
-    {
-        std::function<QString()> func;
-        const char *result;
-    } cases[] = {
-        {[] { return QStringLiteral("Устройство не отвечает"); }, "Устройство не отвечает"},
-        {[]() -> QString { throw std::runtime_error("Нет такого файла"); }, "Нет такого файла"},
-        {[]() -> QString { throw 42; }, "Непредвиденная ошибка - операция не завершена"},
-    };
-    for (const auto &c : cases) {
-        TProg prog;
-        bool busyInJob = false;
-        bool onUiThread = false;
-        QString endResult;
-        bool ended = false;
-        QPointer<TBaseTh> th = new TEnterPMTh(
-            prog,
-            [&]() -> QString {
-                busyInJob = IsExchangeBusy();
-                return c.func();
-            },
-            [&](TBaseTh *th) {
-                onUiThread = QThread::currentThread() == qApp->thread();
-                endResult = th->Result();
-                ended = true;
-            });
-        ASSERT_TRUE(waitGone(th));
-        EXPECT_TRUE(ended);
-        EXPECT_TRUE(busyInJob);
-        EXPECT_TRUE(onUiThread);
-        EXPECT_EQ(endResult, QString::fromUtf8(c.result));
-        EXPECT_FALSE(IsExchangeBusy());
-    }
-}
-
-TEST(WorkerThreads, AFailedJobPutsTheReplacedHookBack)
-{
-    TProg prog;
-    int oldHookCalls = 0;
-    prog.SetOnProgress([&](int32_t, int32_t) { ++oldHookCalls; });
-    bool ended = false;
-    QPointer<TBaseTh> th = new TReadTh(prog, QStringLiteral("/nonexistent/x.cif"), 1, 100, [&](TBaseTh *th) {
-        // No port: the read fails at once, but the hook is ours while the job runs.
-        EXPECT_EQ(th->Result(), QStringLiteral("COM-порт не открыт"));
-        ended = true;
-    });
-    ASSERT_TRUE(waitGone(th));
-    EXPECT_TRUE(ended);
-    prog.OnProgress()(1, 1);
-    EXPECT_EQ(oldHookCalls, 1);
-}
-
-TEST(WaitWindow, ModalUntilTheEntryJobClosesIt)
-{
-    TProg prog;
-    TfProgress2 wait;
-    bool animating = false;
-    QPointer<TBaseTh> th = new TEnterPMTh(
-        prog,
-        [] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            return QStringLiteral("ok");
-        },
-        [&](TBaseTh *) {
-            animating = wait.imgAnimation->Running();
-            wait.close();
-        });
-    wait.Execute(nullptr, QStringLiteral("Переход в режим программирования"), true,
-                 QStringLiteral("Пожалуйста, подождите..."));
-    EXPECT_TRUE(waitGone(th));
-    EXPECT_TRUE(animating);
-    EXPECT_FALSE(wait.isVisible());
-    EXPECT_FALSE(wait.imgAnimation->Running());
-    EXPECT_EQ(wait.windowTitle(), QStringLiteral("Переход в режим программирования"));
-    EXPECT_EQ(wait.lStatus->text(), QStringLiteral("Пожалуйста, подождите..."));
-
-    wait.Execute(nullptr, QString(), false, QStringLiteral("Шаг 2"));
-    EXPECT_TRUE(wait.isVisible());
-    EXPECT_FALSE(wait.imgAnimation->Running());
-    EXPECT_EQ(wait.windowTitle(), QStringLiteral("Программирование"));
-    QTest::keyClick(&wait, Qt::Key_Escape);
-    EXPECT_TRUE(wait.isVisible()) << "only the program closes the wait window";
-    wait.close();
-    EXPECT_FALSE(wait.isVisible());
-}
-
-TEST(PasswordDialog, OkOnlyForAWholeNumberBelow2To32)
-{
-    struct
-    {
-        const char *text;
-        bool ok;
-    } cases[] = {{"123456", true},      {"-5", true},  {"4294967295", true}, {"4294967296", false},
-                 {"", false},           {"12a", false}, {"1.5", false},      {" 42 ", true}};
-    TfPassDlg dlg;
-    for (const auto &c : cases) {
-        dlg.ePass->setText(QString::fromLatin1(c.text));
-        EXPECT_EQ(dlg.bbOk->isEnabled(), c.ok) << c.text;
-    }
-    EXPECT_EQ(PassFromText(QStringLiteral("-5")), 4294967291u);
-    EXPECT_EQ(PassFromText(QStringLiteral("  ")), 0u);
-}
-
-TEST(PasswordDialog, AskedFromAWorkerRunsOnTheUserInterfaceThread)
-{
-    InstallPassDlg(nullptr);
-    struct
-    {
-        const char *typed;
-        bool emergency;
-        bool confirm;
-        uint32_t pass;
-    } cases[] = {{"1234567", true, true, 1234567}, {"99", false, false, 0}};
-    for (const auto &c : cases) {
-        // The dialog comes up on this thread while the worker waits; the test answers it.
-        QTimer answer;
-        answer.setInterval(20);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto *dlg = qobject_cast<TfPassDlg *>(QApplication::activeModalWidget());
-            if (!dlg)
-                return;
-            answer.stop();
-            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Требуется пароль"));
-            EXPECT_EQ(dlg->ePass->text(), QString()) << "0 opens as an empty field";
-            QTest::keyClicks(dlg->ePass, QString::fromLatin1(c.typed));
-            if (c.emergency)
-                QTest::mouseClick(dlg->chAvar, Qt::LeftButton, {}, QPoint(2, dlg->chAvar->height() / 2));
-            if (c.confirm)
-                QTest::mouseClick(dlg->bbOk, Qt::LeftButton);
-            else
-                QTest::keyClick(dlg, Qt::Key_Escape);
-        });
-        answer.start();
-        uint32_t pass = 0;
-        bool ex = false, confirmed = false;
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
-            confirmed = AskForPass(pass, ex);
-            done = true;
-        });
-        const bool finished = waitUntil([&] { return done.load(); });
-        worker.join();
-        ASSERT_TRUE(finished);
-        EXPECT_EQ(confirmed, c.confirm);
-        if (c.confirm) {
-            EXPECT_EQ(pass, c.pass);
-            EXPECT_EQ(ex, c.emergency);
-        }
-    }
-    SetPassRequestHook(nullptr);
-}
-
-namespace {
-
-// One job behind the progress window, as the main window runs it: the thread starts, the window
-// blocks until the end handler closes it. Every report is looked at when the window has shown it.
-struct TJobRun
-{
-    TfProgress window;
-    struct TSeen
-    {
-        int32_t size, done;
-        QString doneLabel, leftLabel, waitLabel;
-        bool waitShown, barShown;
-        bool onUiThread;
-    };
-    QVector<TSeen> seen;
-    std::function<void(const TSeen &)> onReport;
-
-    explicit TJobRun(TProg &prog) : window(prog)
-    {
-        QObject::connect(&window, &TfProgress::Reported, [this](int32_t s, int32_t d) {
-            seen.push_back({s, d, window.lSizeDoneValue->text(), window.lSizeLeftValue->text(), window.lWait->text(),
-                            window.lWait->isVisible(), window.pbProgress->isVisible(),
-                            QThread::currentThread() == qApp->thread()});
-            if (onReport)
-                onReport(seen.back());
-        });
-    }
-    TThEndEvent endHandler()
-    {
-        return [this](TBaseTh *th) { window.JobEnded(th->Result()); };
-    }
-};
-
-TJournalRec writeJob(const QByteArray &image, uint32_t id, int32_t pass = 0)
-{
-    TJournalRec j;
-    j.FileData = image;
-    j.DevID = id;
-    SetPass0(j.fPass, pass);
-    return j;
-}
-
-} // namespace
 
 TEST(ProgressWindow, WriteOfAThousandBytes)
 {
@@ -444,39 +217,4 @@ TEST(ProgressWindow, ReadOfTheWholeProgramLearnsItsSize)
     EXPECT_EQ(run.window.pbProgress->maximum(), 3000);
     EXPECT_EQ(run.seen.last().leftLabel, QStringLiteral("0 байт"));
     EXPECT_EQ(ReadFileBytes(out), TestImage(3000, QByteArray(".CiF")));
-}
-
-TEST(WorkerThreads, MultiWriteGivesEveryDeviceAPassword)
-{
-    TSimLine l({QStringLiteral("--ids"), QStringLiteral("101,102,103"), QStringLiteral("--password"),
-                QStringLiteral("4321")});
-    TJobRun run(l.prog);
-    TJournalRec job = writeJob(TestImage(700), 0, 4321); // one password for three devices
-    QPointer<TBaseTh> th = new TMultiWriteTh(l.prog, job, {101, 102, 103}, 700, run.endHandler());
-    EXPECT_EQ(run.window.Execute(ptMultiWrite, 700), QString());
-    EXPECT_EQ(run.window.windowTitle(), QStringLiteral("Запись программы в несколько устройств"));
-    EXPECT_TRUE(waitGone(th));
-    EXPECT_EQ(l.sim.stat(QStringLiteral("programs")), 3);
-}
-
-TEST(PasswordDialog, CancelledDuringAWriteEndsItWithTheDevicesText)
-{
-    TSimLine l({QStringLiteral("--password"), QStringLiteral("4321")});
-    TJobRun run(l.prog);
-    InstallPassDlg(&run.window);
-    int opened = 0;
-    QTimer answer;
-    answer.setInterval(20);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto *dlg = qobject_cast<TfPassDlg *>(QApplication::activeModalWidget())) {
-            ++opened;
-            QTest::mouseClick(dlg->bbCancel, Qt::LeftButton);
-        }
-    });
-    answer.start();
-    QPointer<TBaseTh> th = new TWriteTh(l.prog, writeJob(TestImage(600), 12345), 600, run.endHandler());
-    EXPECT_EQ(run.window.Execute(ptWrite, 600), QStringLiteral("Требуется пароль"));
-    EXPECT_TRUE(waitGone(th));
-    EXPECT_EQ(opened, 1);
-    SetPassRequestHook(nullptr);
 }

@@ -41,10 +41,10 @@ private:
     QString cmdMultiWrite(const TCliCall &call);
 
     // The image of a firmware file as a write sends it.
-    QString loadImage(const QString &fileName, bool multi, QByteArray &image, int32_t &size);
+    [[nodiscard]] QString loadImage(const QString &fileName, bool multi, QByteArray &image, int32_t &size);
     // Runs one long loader job with the text progress on the error stream.
-    QString withProgress(const QString &what, const std::function<QString()> &job);
-    QString verify(uint32_t id, const QByteArray &image, int32_t size);
+    [[nodiscard]] QString withProgress(const QString &what, const std::function<QString()> &job);
+    [[nodiscard]] QString verify(uint32_t id, const QByteArray &image, int32_t size);
     QString cmdSecureEntry(const TCliCall &call);
     QString cmdAuth(const TCliCall &call);
 
