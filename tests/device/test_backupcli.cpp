@@ -102,7 +102,7 @@ TEST(BackupCli, SilentDeviceAndCommandLineMistakes)
     };
     for (const Case &c : cases) {
         const TCliRun r = runCli(c.args);
-        EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.code, 3) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
     }
     const TCliRun help = runCli({"--help"});

@@ -73,6 +73,9 @@ TBackupCli::TBackupCli() : fOut(stdout), fErr(stderr)
     };
 }
 
+// A command line not understood is a failure (3), never "aborted" (2): scripts read 2 as a Ctrl+C.
+constexpr int kUsageExit = 3;
+
 void TBackupCli::print(const QString &line) { fOut << line << Qt::endl; }
 
 int TBackupCli::Run(const QStringList &args)
@@ -83,11 +86,11 @@ int TBackupCli::Run(const QStringList &args)
     const TCliParsed parsed = ParseCli(args, fGlobal, specs);
     if (parsed.global.contains(QStringLiteral("--help")) || args.isEmpty()) {
         fOut << CliHelp(QStringLiteral("backup-cli"), kSynopsis, fGlobal, specs);
-        return args.isEmpty() ? 2 : 0;
+        return args.isEmpty() ? kUsageExit : 0;
     }
     auto refuse = [this](const QString &text) {
         fErr << "backup-cli: " << text << Qt::endl << "usage: backup-cli " << kSynopsis << Qt::endl;
-        return 2;
+        return kUsageExit;
     };
     if (!parsed.error.isEmpty())
         return refuse(parsed.error);
