@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -75,6 +76,10 @@ constexpr std::array<uint32_t, 10> PortSpeeds = {4800,   9600,   19200,  38400, 
                                                  115200, 256000, 512000, 1024000, 1536000};
 int SpeedIndex(uint32_t rate);
 
+// Tries of a write's last block: the device programs its flash before it answers, so the block is
+// given about 15 s whatever the port's read total time-out constant RC (milliseconds) is.
+int LastBlockAttempts(uint32_t RC);
+
 // The exchange-busy flag: the port is in use by an exchange or a worker thread.
 bool IsExchangeBusy();
 bool TestAndSetExchangeBusy();
@@ -97,6 +102,7 @@ public:
     TMyComPort *ComPort() const { return FComPort; }
     void SetComPort(TMyComPort *Port);
     void SetOnProgress(TProgressEvent e) { FOnProgress = std::move(e); }
+    const TProgressEvent &OnProgress() const { return FOnProgress; }
     bool Terminated() const { return FTerminated; }
     void SetTerminated(bool v) { FTerminated = v; }
     bool UseLog() const;
@@ -115,6 +121,14 @@ public:
     [[nodiscard]] QString SetMaxSpeed(uint32_t ID);
     void SetNominalSpeed();
 
+    // Program images, 512 bytes a block (uProtocolWrite.cpp). TempFile holds the image bytes.
+    [[nodiscard]] QString Write(const QByteArray &TempFile, uint32_t ID, int32_t DLen, uint32_t Pass, bool IsExPass);
+    // Pass holds one password per ID in the same order, 0 for none.
+    [[nodiscard]] QString MultiWrite(const QByteArray &TempFile, const TIDs &IDs, int32_t DLen,
+                                     const QVector<uint32_t> &Pass);
+    // GLen: a byte count, -1 for the whole program, 0 for the length stored in front of the image.
+    [[nodiscard]] QString Read(const QString &FN, uint32_t ID, int32_t GLen);
+
     // Replies come back unstuffed, from the start byte to the check. ReplyLen > 0 is the expected
     // length, 0 a variable one, -1 none.
     [[nodiscard]] QString Exchange(const QByteArray &Frame, QByteArray &Reply, int ReplyLen, int TlvCount = 0,
@@ -131,10 +145,14 @@ private:
     void readRest(QByteArray &raw, int ReplyLen, uint8_t cmd, int TlvCount);
     QString ProposeSpeed(uint32_t ID, uint32_t Rate, uint32_t &DeviceMax, bool &CanTest);
     bool TestSpeed(uint32_t ID, const QByteArray &TestBytes);
+    QString StartWrite(uint32_t ID, int32_t DLen);
+    QString UnlockWrite(uint32_t ID, int32_t DLen, uint32_t &Pass, bool &IsExPass);
+    QString UnlockMultiWrite(uint32_t ID, int32_t DLen, uint32_t Pass);
 
     TMyComPort *FComPort = nullptr;
     TProgressEvent FOnProgress;
-    bool FTerminated = false;
+    // Written by the user-interface thread's cancel button, read by the worker between blocks.
+    std::atomic<bool> FTerminated{false};
     bool FUseLog = false;
     mutable std::mutex FCS;
     bool FSpeedIsSet = false;
