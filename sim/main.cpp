@@ -1,5 +1,6 @@
 // devsim: simulated devices on a pseudo-terminal, for tests, benchmarks and the demo.
 //   devsim loader [options]      a device in programming mode; prints "PTY <slave path>"
+//   devsim working [options]     a device in its working program that restarts into its loader
 //   devsim keygen --out DIR      a test maker key: DIR/maker-private.pem, DIR/maker-public.hex
 #include "uSimArgs.h"
 #include "uSimControl.h"
@@ -8,6 +9,7 @@
 #include "uSimLine.h"
 #include "uSimLoader.h"
 #include "uSimLoaderOptions.h"
+#include "uSimWorking.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -110,11 +112,11 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Simulated devices on a pseudo-terminal. Prints \"PTY <slave path>\" once the line is open.\n"
-        "Models: loader (a device in programming mode); keygen (writes a test maker key: --out DIR).\n"
+        "Models: loader (a device in programming mode); working (a device in its working program, see --class); keygen (writes a test maker key: --out DIR).\n"
         "Control on stdin, one command a line: stats -> \"STATS frames=<n> ...\"; keys -> \"KEYS maker=<hex> "
         "<id>=<hex>\"; quit (or end of input) ends devsim.");
     parser.addHelpOption();
-    parser.addPositionalArgument("model", "loader | keygen");
+    parser.addPositionalArgument("model", "loader | working | keygen");
     parser.addOptions({
         {"link", "also make a symlink PATH to the slave (removed on exit)", "PATH"},
         {"pace", "send at the line rate instead of at once"},
@@ -128,15 +130,16 @@ int main(int argc, char *argv[])
         {"out", "keygen: folder for maker-private.pem and maker-public.hex", "DIR"},
     });
     AddLoaderOptions(parser);
+    AddWorkingModelOptions(parser);
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
     if (args.size() != 1)
-        return Fail("one model expected: loader | keygen (see --help)");
+        return Fail("one model expected: loader | working | keygen (see --help)");
     const QString model = args[0];
     if (model == "keygen")
         return KeyGen(parser.value("out"));
-    if (model != "loader")
+    if (model != "loader" && model != "working")
         return Fail("unknown model: " + model);
 
     TSimFaultOptions faults;
@@ -155,8 +158,14 @@ int main(int argc, char *argv[])
     e = line.Open(parser.value("link"));
     if (!e.isEmpty())
         return Fail(e);
-    auto sim = std::make_unique<TSimLoader>(line, options, faults);
-    e = sim->Start(parser.value("trace"));
+    std::unique_ptr<TSimModel> sim;
+    if (model == "working") {
+        sim = StartWorkingModel(parser, line, options, faults, e);
+    } else {
+        auto loader = std::make_unique<TSimLoader>(line, options, faults);
+        e = loader->Start(parser.value("trace"));
+        sim = std::move(loader);
+    }
     if (!e.isEmpty())
         return Fail(e);
     int exitCode = 0;

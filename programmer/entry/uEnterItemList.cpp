@@ -116,18 +116,23 @@ void TEnterItemList::AddSeries(TPMDevClass devClass)
         Add(r.kind, QString::fromLatin1(r.params), EnterCommandText(r.cmd), r.pause);
 }
 
+void TEnterItemList::Prepare(const TPMDevClasses &ATypes)
+{
+    if (ATypes == FCurTypes)
+        return;
+    FItems.clear();
+    FCurTypes = ATypes;
+    if (ATypes.IsEmpty())
+        AddSeries(pmdNone);
+    for (int c = pmdNone; c <= pmd803; ++c)
+        if (ATypes.Contains(TPMDevClass(c)))
+            AddSeries(TPMDevClass(c));
+}
+
 QString TEnterItemList::Execute(int64_t ADevID, const QString &APassword, const TPMDevClasses &ATypes)
 {
     try {
-        if (!(ATypes == FCurTypes)) {
-            FItems.clear();
-            FCurTypes = ATypes;
-            if (ATypes.IsEmpty())
-                AddSeries(pmdNone);
-            for (int c = pmdNone; c <= pmd803; ++c)
-                if (ATypes.Contains(TPMDevClass(c)))
-                    AddSeries(TPMDevClass(c));
-        }
+        Prepare(ATypes);
         for (const auto &item : FItems) {
             item->Execute(ADevID, APassword);
             WaitMs(item->EffectivePause());

@@ -44,6 +44,10 @@ public:
     // message of the first failure, which ends the series.
     [[nodiscard]] QString Execute(int64_t ADevID, const QString &APassword, const TPMDevClasses &ATypes);
 
+    // Builds the items for ATypes unless they were built for that set already (an empty set: the
+    // default series).
+    void Prepare(const TPMDevClasses &ATypes);
+    void Clear() { FItems.clear(); }
     // An item from its settings text, command text and pause.
     void Add(TEnterItemKind AKind, const QString &AParams, const QString &ACmdText, int32_t APause);
 

@@ -5,6 +5,7 @@
 #include "uEnterItemList.h"
 #include "uEntryGuard.h"
 #include "uEntryTiming.h"
+#include "uFrame20.h"
 #include "uLoaderFrames.h"
 #include "uMyComPort.h"
 #include "uSecureConnection.h"
@@ -185,8 +186,8 @@ QByteArray TEnter20PassItem::PassPacket(int64_t ADevID, const QString &APassword
     TUniPacketBuilder b('M');
     b.AddReg(QVariant(ACode));
     b.AddNum(QVariant(APassword));
-    b.addr = TzrlAddress::Create(ADevID, 1, addrID);
-    return b.Packet();
+    // The ID form takes the whole 64-bit number (an address record keeps only 32 bits).
+    return Frame20Packet(b.DataText(), 0, quint64(ADevID));
 }
 
 void TEnter20PassItem::Execute(int64_t ADevID, const QString &APassword)
