@@ -36,7 +36,10 @@ QString TSimWorking::Start(const QString &traceFile)
         e = fNet->Start();
         if (!e.isEmpty())
             return e;
-        connect(fNet.get(), &TSimNetUnit::Switch, this, [this] { Switch("NET"); });
+        connect(fNet.get(), &TSimNetUnit::Switch, this, [this] {
+            fStats.Add("netcommands");
+            Switch("NET");
+        });
         connect(fNet.get(), &TSimNetUnit::Ignored, this, [this] { fStats.Add("netignored"); });
     }
     connect(&fLine, &TSimLine::Received, this, &TSimWorking::OnReceived);

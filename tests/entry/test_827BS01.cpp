@@ -1,6 +1,8 @@
 // The network search on loopback: announcements from a test socket, the command caught by another.
 #include "u827BS01.h"
 #include "u827BS01Search.h"
+#include "uDeviceClass.h"
+#include "uEntryTestLine.h"
 
 #include <gtest/gtest.h>
 
@@ -173,4 +175,33 @@ TEST(NetworkSearch, DialogClosesItselfForTheOnlyUnit)
     EXPECT_EQ(dlg.Execute(), QString());
     EXPECT_EQ(dlg.ListBox1->currentItem() ? dlg.ListBox1->currentItem()->text() : QString(), "12");
     EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST(NetworkSearch, UnitSwitchesItsDeviceWhichTheLoaderThenAnswersOnTheLine)
+{
+    const uint16_t announce = FreeUdpPort();
+    const uint16_t command = FreeUdpPort();
+    TEntryTestLine line({"working", "--class", "Z803", "--unit", "5", "--id", "808", "--announce-port",
+                         QString::number(announce), "--command-port", QString::number(command), "--announce-ms", "100"});
+    ASSERT_TRUE(line.ok()) << line.sim->error().toStdString();
+    TDeviceList dl(line.prog);
+    dl.SetComPort(&line.port);
+    dl.SetCurDev(pmd803);
+    dl.SetNetworkEntry([&] {
+        T827BS01Search search;
+        search.Settings().ListenPort = announce;
+        search.Settings().CommandPort = command;
+        search.Settings().CommandAddress = kLoopback;
+        search.Settings().SearchMs = 600;
+        return search.ExecuteUnattended();
+    });
+    EXPECT_EQ(dl.EnterProgramMode(0, QString()), QString());
+    EXPECT_TRUE(dl.InPM());
+    EXPECT_EQ(line.trace({"SWITCH"}, 1), QStringList{"SWITCH NET"});
+    (void)line.port.SetParams("9600-8-N-1", true);
+    uint32_t id = 0;
+    EXPECT_EQ(line.prog.GetID(id, false), QString());
+    EXPECT_EQ(id, 808u);
+    EXPECT_EQ(line.sim->stat("netcommands"), 2) << "the command goes out twice";
+    EXPECT_EQ(line.sim->stat("netignored"), 0);
 }
