@@ -9,6 +9,9 @@
 #include <sys/ioctl.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -144,6 +147,10 @@ QString TSimLine::Open(const QString &linkPath)
     fPaceTimer->setSingleShot(true);
     fPaceTimer->setTimerType(Qt::PreciseTimer);
     connect(fPaceTimer, &QTimer::timeout, this, &TSimLine::Pump);
+    fRxTimer = new QTimer(this);
+    fRxTimer->setSingleShot(true);
+    fRxTimer->setTimerType(Qt::PreciseTimer);
+    connect(fRxTimer, &QTimer::timeout, this, &TSimLine::DeliverDue);
     return {};
 }
 
@@ -189,6 +196,17 @@ QByteArray TSimLine::Garble(int count)
     return out;
 }
 
+namespace {
+// Qt timers count whole milliseconds; the last stretch of a wait is slept exactly, so a device paced at
+// the line rate does not add a millisecond to every short frame.
+constexpr double kTimerSlackNs = 2e6;
+
+void PreciseSleep(double ns)
+{
+    std::this_thread::sleep_for(std::chrono::nanoseconds(int64_t(ns)));
+}
+} // namespace
+
 void TSimLine::OnReadable()
 {
     char buf[4096];
@@ -196,7 +214,32 @@ void TSimLine::OnReadable()
         const ssize_t n = ::read(fMaster, buf, sizeof buf);
         if (n <= 0)
             break;
-        emit Received(QByteArray(buf, int(n)), ClientSettings());
+        const TSimLineSettings client = ClientSettings();
+        if (!fPace) {
+            emit Received(QByteArray(buf, int(n)), client);
+            continue;
+        }
+        const double charNs = 1e9 * client.BitsPerChar() / double(std::max<uint32_t>(client.baud, 1));
+        fRxDoneNs = std::max(fRxDoneNs, double(fBurst.nsecsElapsed())) + double(n) * charNs;
+        fIn.push_back({QByteArray(buf, int(n)), client, fRxDoneNs});
+    }
+    DeliverDue();
+}
+
+void TSimLine::DeliverDue()
+{
+    while (!fIn.empty()) {
+        const double now = double(fBurst.nsecsElapsed());
+        const double wait = fIn.front().dueNs - now;
+        if (wait > kTimerSlackNs) {
+            fRxTimer->start(int((wait - kTimerSlackNs) / 1e6) + 1);
+            return;
+        }
+        if (wait > 0)
+            PreciseSleep(wait);
+        const TArrival a = fIn.front();
+        fIn.pop_front();
+        emit Received(a.bytes, a.client);
     }
 }
 
@@ -242,9 +285,12 @@ void TSimLine::Pump()
             const double now = double(fBurst.nsecsElapsed());
             const double next = fBurstChars + charNs;
             if (now < next) {
-                const int ms = std::max(1, int(std::ceil((next - now) / 1e6)));
-                fPaceTimer->start(ms);
-                return;
+                if (next - now > kTimerSlackNs) {
+                    fPaceTimer->start(int((next - now - kTimerSlackNs) / 1e6) + 1);
+                    return;
+                }
+                PreciseSleep(next - now);
+                continue;
             }
             want = std::min<qint64>(want, qint64((now - fBurstChars) / charNs));
         }

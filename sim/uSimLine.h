@@ -70,6 +70,7 @@ private:
         TSimLineSettings device;
     };
     void OnReadable();
+    void DeliverDue();
     void Pump();
     qint64 WriteNow(const QByteArray &bytes, const TSimLineSettings &device);
 
@@ -83,6 +84,15 @@ private:
     bool fPace = false;
     uint32_t fLineLimit = 0;
     std::deque<TChunk> fOut;
+    // Paced reception: what the client wrote is heard once its last character would have crossed the line.
+    struct TArrival {
+        QByteArray bytes;
+        TSimLineSettings client;
+        double dueNs;
+    };
+    std::deque<TArrival> fIn;
+    double fRxDoneNs = 0;
+    QTimer *fRxTimer = nullptr;
     // Pacing: the time the current burst started and the characters of it already written.
     QElapsedTimer fBurst;
     double fBurstChars = 0;

@@ -2,9 +2,13 @@
 
 #include "uSimLoader.h"
 #include "uSimNetUnit.h"
+#include "uSimControl.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -162,17 +166,27 @@ void AddWorkingModelOptions(QCommandLineParser &parser)
     AddWorkingOptions(parser);
 }
 
-std::unique_ptr<TSimModel> StartWorkingModel(const QCommandLineParser &parser, TSimLine &line,
-                                             const TSimLoaderOptions &loader, const TSimFaultOptions &faults,
-                                             QString &error)
+int RunWorking(QCoreApplication &app, TSimLine &line, const QCommandLineParser &parser, const TSimLoaderOptions &loader,
+               const TSimFaultOptions &faults)
 {
     TSimWorkingOptions options;
-    error = ReadWorkingOptions(parser, options);
-    if (!error.isEmpty())
-        return nullptr;
-    auto sim = std::make_unique<TSimWorking>(line, loader, options, faults);
-    error = sim->Start(parser.value("trace"));
-    if (!error.isEmpty())
-        return nullptr;
-    return sim;
+    QString e = ReadWorkingOptions(parser, options);
+    if (e.isEmpty()) {
+        TSimWorking sim(line, loader, options, faults);
+        e = sim.Start(parser.value("trace"));
+        if (e.isEmpty()) {
+            int exitCode = 0;
+            QObject::connect(&sim, &TSimModel::Finished, &app, [&exitCode](int code) {
+                exitCode = code;
+                QCoreApplication::quit();
+            });
+            TSimControl control(sim);
+            QObject::connect(&control, &TSimControl::Quit, &app, &QCoreApplication::quit);
+            PrintLine("PTY " + line.SlavePath());
+            const int rc = app.exec();
+            return rc ? rc : exitCode;
+        }
+    }
+    std::fprintf(stderr, "devsim: %s\n", qPrintable(e));
+    return 2;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QCommandLineParser;
+class QCoreApplication;
 class QTimer;
 class TSimLoader;
 class TSimNetUnit;
@@ -54,8 +55,7 @@ private:
     std::unique_ptr<TSimLoader> fLoader;
 };
 
-// devsim's entry for the model: the options, then the running model (or the error text).
+// devsim working [options]: the model on the line, run until devsim is told to end.
 void AddWorkingModelOptions(QCommandLineParser &parser);
-std::unique_ptr<TSimModel> StartWorkingModel(const QCommandLineParser &parser, TSimLine &line,
-                                             const TSimLoaderOptions &loader, const TSimFaultOptions &faults,
-                                             QString &error);
+int RunWorking(QCoreApplication &app, TSimLine &line, const QCommandLineParser &parser, const TSimLoaderOptions &loader,
+               const TSimFaultOptions &faults);

@@ -19,7 +19,7 @@ constexpr TOptionRow kWorkingOptions[] = {
     {"admin-password", "P", "working: protocol 2.0 administrator password; W1 is taken only after it"},
     {"pass-register", "R", "working: register of the password command, 501 or 511 (default 501)"},
     {"pass-ack", "HEX", "working: the answer to a right password (default 06)"},
-    {"restart-ms", "MS", "working: time from the switch command to the loader listening (default 100)"},
+    {"reboot-ms", "MS", "working: time from the switch command to the loader listening (default 100)"},
     {"unit", "N", "working, Z803: number of the network interface unit"},
     {"announce-port", "P", "working, Z803: announce the unit to UDP 127.0.0.1:P"},
     {"command-port", "P", "working, Z803: take command datagrams on UDP 127.0.0.1:P"},
@@ -79,7 +79,7 @@ QString ReadWorkingOptions(const QCommandLineParser &p, TSimWorkingOptions &o)
     }
     if (p.isSet("pass-ack"))
         o.passAck = QByteArray::fromHex(p.value("pass-ack").toLatin1());
-    for (auto [name, target] : {std::pair{"restart-ms", &o.restartMs}, std::pair{"announce-ms", &o.announceMs}}) {
+    for (auto [name, target] : {std::pair{"reboot-ms", &o.restartMs}, std::pair{"announce-ms", &o.announceMs}}) {
         if (!p.isSet(name))
             continue;
         const auto v = ParseU32(p.value(name));

@@ -42,10 +42,14 @@ IzrlWriterPtr broadcastWriter(TzrlAddressKind kind)
 quint32 syncOf(const QVariant &arg)
 {
     bool ok = false;
-    const qlonglong v = zrlArgKind(arg) == akNumber ? arg.toLongLong(&ok) : 0;
+    quint64 v = 0;
+    if (arg.metaType() == QMetaType::fromType<qulonglong>())
+        v = arg.toULongLong(&ok); // a reader's number beyond the signed range
+    else if (zrlArgKind(arg) == akNumber)
+        v = quint64(arg.toLongLong(&ok));
     if (!ok)
         throw std::runtime_error("синхропосылка устройства не является целым числом");
-    return quint32(quint64(v) & 0xFFFFFFFFu);
+    return quint32(v & 0xFFFFFFFFu);
 }
 
 } // namespace

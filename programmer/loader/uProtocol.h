@@ -145,9 +145,9 @@ private:
     void readRest(QByteArray &raw, int ReplyLen, uint8_t cmd, int TlvCount);
     QString ProposeSpeed(uint32_t ID, uint32_t Rate, uint32_t &DeviceMax, bool &CanTest);
     bool TestSpeed(uint32_t ID, const QByteArray &TestBytes);
-    QString StartWrite(uint32_t ID, int32_t DLen);
-    QString UnlockWrite(uint32_t ID, int32_t DLen, uint32_t &Pass, bool &IsExPass);
-    QString UnlockMultiWrite(uint32_t ID, int32_t DLen, uint32_t Pass);
+    [[nodiscard]] QString StartWrite(uint32_t ID, int32_t DLen);
+    [[nodiscard]] QString UnlockWrite(uint32_t ID, int32_t DLen, uint32_t &Pass, bool &IsExPass);
+    [[nodiscard]] QString UnlockMultiWrite(uint32_t ID, int32_t DLen, uint32_t Pass);
 
     TMyComPort *FComPort = nullptr;
     TProgressEvent FOnProgress;

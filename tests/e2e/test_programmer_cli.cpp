@@ -1,47 +1,10 @@
 // programmer-cli as a user runs it: a separate process on devsim's pseudo-terminal.
+#include "uCliRun.h"
 #include "uDevsim.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
-
-namespace {
-
-struct TRun
-{
-    int code = -1;
-    QString out, err;
-};
-
-QString cliPath()
-{
-    const QString fromEnv = qEnvironmentVariable("ZRL_PROGRAMMER_CLI");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../../programmer/app/programmer-cli"));
-}
-
-TRun runCli(const QStringList &args, int timeoutMs = 60000)
-{
-    QProcess p;
-    p.start(cliPath(), args);
-    TRun r;
-    if (!p.waitForStarted(10000) || !p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("did not finish");
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-} // namespace
 
 TEST(ProgrammerCli, ChainedCommandsOnOneConnection)
 {

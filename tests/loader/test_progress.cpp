@@ -1,19 +1,13 @@
-// The worker threads and the progress, wait and password windows, on the offscreen platform.
+// The progress window: its preparation, its handlers, its timer and cancel, on the offscreen platform.
+#include "uJobRun.h"
 #include "uPassDlg.h"
 #include "uPassRequest.h"
-#include "uProgress.h"
 #include "uProgress2.h"
-#include "uThRead.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -21,29 +15,6 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
-
-namespace {
-
-// Runs the event loop until pred holds or the time is up.
-bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        // Threads free themselves with deleteLater; outside a running loop that needs a nudge.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return pred();
-}
-
-// A thread's last act touches its connection, so a test's TProg outlives the thread object.
-bool waitGone(const QPointer<TBaseTh> &th)
-{
-    return waitUntil([&] { return th.isNull(); });
-}
-
-} // namespace
 
 TEST(ProgressWindow, TimeLabelsFromTheLastReport)
 {
@@ -170,165 +141,80 @@ TEST(ProgressWindow, AJobThatEndedBeforeTheWindowCameUpStillGivesItsResult)
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST(WorkerThreads, ResultsBusyFlagAndEndHandlerOnTheUserInterfaceThread)
+
+TEST(ProgressWindow, WriteOfAThousandBytes)
 {
-    struct
-    {
-        std::function<QString()> func;
-        const char *result;
-    } cases[] = {
-        {[] { return QStringLiteral("Устройство не отвечает"); }, "Устройство не отвечает"},
-        {[]() -> QString { throw std::runtime_error("Нет такого файла"); }, "Нет такого файла"},
-        {[]() -> QString { throw 42; }, "Непредвиденная ошибка - операция не завершена"},
-    };
-    for (const auto &c : cases) {
-        TProg prog;
-        bool busyInJob = false;
-        bool onUiThread = false;
-        QString endResult;
-        bool ended = false;
-        QPointer<TBaseTh> th = new TEnterPMTh(
-            prog,
-            [&]() -> QString {
-                busyInJob = IsExchangeBusy();
-                return c.func();
-            },
-            [&](TBaseTh *th) {
-                onUiThread = QThread::currentThread() == qApp->thread();
-                endResult = th->Result();
-                ended = true;
-            });
-        ASSERT_TRUE(waitGone(th));
-        EXPECT_TRUE(ended);
-        EXPECT_TRUE(busyInJob);
-        EXPECT_TRUE(onUiThread);
-        EXPECT_EQ(endResult, QString::fromUtf8(c.result));
-        EXPECT_FALSE(IsExchangeBusy());
+    TSimLine l({});
+    TJobRun run(l.prog);
+    QPointer<TBaseTh> th = new TWriteTh(l.prog, writeJob(TestImage(1000), 12345), 1000, run.endHandler());
+    EXPECT_EQ(run.window.Execute(ptWrite, 1000), QString());
+    ASSERT_EQ(run.seen.size(), 3);
+    const char *done[] = {"0 байт", "512 байт", "1024 байт"};
+    const char *left[] = {"1000 байт", "488 байт", "0 байт"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(run.seen[i].doneLabel, QString::fromUtf8(done[i]));
+        EXPECT_EQ(run.seen[i].leftLabel, QString::fromUtf8(left[i]));
+        EXPECT_TRUE(run.seen[i].onUiThread);
     }
-}
-
-TEST(WorkerThreads, ProgressReachesTheWindowHandlerSynchronouslyAndTheOldHookComesBack)
-{
-    TProg prog;
-    int oldHookCalls = 0;
-    prog.SetOnProgress([&](int32_t, int32_t) { ++oldHookCalls; });
-    QVector<QPair<int32_t, int32_t>> seen;
-    bool handlerOnUi = true;
-    TBaseTh::SetProgressHandler([&](int32_t s, int32_t d) {
-        handlerOnUi = handlerOnUi && QThread::currentThread() == qApp->thread();
-        seen.push_back({s, d});
-    });
-    bool ended = false;
-    QPointer<TBaseTh> th = new TReadTh(prog, QStringLiteral("/nonexistent/x.cif"), 1, 100, [&](TBaseTh *th) {
-        // No port: the read fails at once, but the hook is ours while the job runs.
-        EXPECT_EQ(th->Result(), QStringLiteral("COM-порт не открыт"));
-        ended = true;
-    });
-    ASSERT_TRUE(waitGone(th));
-    EXPECT_TRUE(ended);
-    TBaseTh::SetProgressHandler(nullptr);
-    // The thread frees itself after its end handler; by then the replaced hook is back.
-    prog.OnProgress()(1, 1);
-    EXPECT_EQ(oldHookCalls, 1);
-    EXPECT_TRUE(handlerOnUi);
-}
-
-TEST(WaitWindow, ModalUntilTheEntryJobClosesIt)
-{
-    TProg prog;
-    TfProgress2 wait;
-    bool animating = false;
-    QPointer<TBaseTh> th = new TEnterPMTh(
-        prog,
-        [] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            return QStringLiteral("ok");
-        },
-        [&](TBaseTh *) {
-            animating = wait.imgAnimation->Running();
-            wait.close();
-        });
-    wait.Execute(nullptr, QStringLiteral("Переход в режим программирования"), true,
-                 QStringLiteral("Пожалуйста, подождите..."));
+    EXPECT_EQ(run.window.lSizeValue->text(), QStringLiteral("1000 байт"));
+    EXPECT_EQ(run.window.pbProgress->value(), 1000) << "three steps of 512, held at the maximum";
     EXPECT_TRUE(waitGone(th));
-    EXPECT_TRUE(animating);
-    EXPECT_FALSE(wait.isVisible());
-    EXPECT_FALSE(wait.imgAnimation->Running());
-    EXPECT_EQ(wait.windowTitle(), QStringLiteral("Переход в режим программирования"));
-    EXPECT_EQ(wait.lStatus->text(), QStringLiteral("Пожалуйста, подождите..."));
-
-    wait.Execute(nullptr, QString(), false, QStringLiteral("Шаг 2"));
-    EXPECT_TRUE(wait.isVisible());
-    EXPECT_FALSE(wait.imgAnimation->Running());
-    EXPECT_EQ(wait.windowTitle(), QStringLiteral("Программирование"));
-    QTest::keyClick(&wait, Qt::Key_Escape);
-    EXPECT_TRUE(wait.isVisible()) << "only the program closes the wait window";
-    wait.close();
-    EXPECT_FALSE(wait.isVisible());
+    EXPECT_EQ(l.sim.stat(QStringLiteral("programs")), 1);
 }
 
-TEST(PasswordDialog, OkOnlyForAWholeNumberBelow2To32)
+TEST(ProgressWindow, LockedDeviceCountsDownThenTheBarComesBack)
 {
-    struct
-    {
-        const char *text;
-        bool ok;
-    } cases[] = {{"123456", true},      {"-5", true},  {"4294967295", true}, {"4294967296", false},
-                 {"", false},           {"12a", false}, {"1.5", false},      {" 42 ", true}};
-    TfPassDlg dlg;
-    for (const auto &c : cases) {
-        dlg.ePass->setText(QString::fromLatin1(c.text));
-        EXPECT_EQ(dlg.bbOk->isEnabled(), c.ok) << c.text;
-    }
-    EXPECT_EQ(PassFromText(QStringLiteral("-5")), 4294967291u);
-    EXPECT_EQ(PassFromText(QStringLiteral("  ")), 0u);
-}
-
-TEST(PasswordDialog, AskedFromAWorkerRunsOnTheUserInterfaceThread)
-{
-    InstallPassDlg(nullptr);
-    struct
-    {
-        const char *typed;
-        bool emergency;
-        bool confirm;
-        uint32_t pass;
-    } cases[] = {{"1234567", true, true, 1234567}, {"99", false, false, 0}};
-    for (const auto &c : cases) {
-        // The dialog comes up on this thread while the worker waits; the test answers it.
-        QTimer answer;
-        answer.setInterval(20);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto *dlg = qobject_cast<TfPassDlg *>(QApplication::activeModalWidget());
-            if (!dlg)
-                return;
-            answer.stop();
-            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Требуется пароль"));
-            EXPECT_EQ(dlg->ePass->text(), QString()) << "0 opens as an empty field";
-            QTest::keyClicks(dlg->ePass, QString::fromLatin1(c.typed));
-            if (c.emergency)
-                QTest::mouseClick(dlg->chAvar, Qt::LeftButton, {}, QPoint(2, dlg->chAvar->height() / 2));
-            if (c.confirm)
-                QTest::mouseClick(dlg->bbOk, Qt::LeftButton);
-            else
-                QTest::keyClick(dlg, Qt::Key_Escape);
-        });
-        answer.start();
-        uint32_t pass = 0;
-        bool ex = false, confirmed = false;
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
-            confirmed = AskForPass(pass, ex);
-            done = true;
-        });
-        const bool finished = waitUntil([&] { return done.load(); });
-        worker.join();
-        ASSERT_TRUE(finished);
-        EXPECT_EQ(confirmed, c.confirm);
-        if (c.confirm) {
-            EXPECT_EQ(pass, c.pass);
-            EXPECT_EQ(ex, c.emergency);
+    TSimLine l({QStringLiteral("--password"), QStringLiteral("4321"), QStringLiteral("--locked-for"),
+                QStringLiteral("3")});
+    TJobRun run(l.prog);
+    QPointer<TBaseTh> th = new TWriteTh(l.prog, writeJob(TestImage(600), 12345, 4321), 600, run.endHandler());
+    EXPECT_EQ(run.window.Execute(ptWrite, 600), QString());
+    EXPECT_TRUE(waitGone(th));
+    int countdown = 0;
+    bool barBack = false;
+    for (const auto &s : run.seen) {
+        if (s.size == 0 && s.done > 0) {
+            ++countdown;
+            EXPECT_TRUE(s.waitShown);
+            EXPECT_FALSE(s.barShown);
+            EXPECT_EQ(s.waitLabel, QStringLiteral("Ожидание готовности устройства... %1 сек.").arg(s.done));
+        } else if (s.size == 600 && countdown > 0) {
+            barBack = barBack || (s.barShown && !s.waitShown);
         }
     }
-    SetPassRequestHook(nullptr);
+    EXPECT_GE(countdown, 1);
+    EXPECT_TRUE(barBack);
+}
+
+TEST(ProgressWindow, CancelDuringAWriteEndsTheJobAndClosesTheWindow)
+{
+    TSimLine l({});
+    TJobRun run(l.prog);
+    run.onReport = [&](const TJobRun::TSeen &s) {
+        if (s.done == 512)
+            QTest::mouseClick(run.window.bbCancel, Qt::LeftButton);
+    };
+    QPointer<TBaseTh> th = new TWriteTh(l.prog, writeJob(TestImage(20000), 12345), 20000, run.endHandler());
+    EXPECT_EQ(run.window.Execute(ptWrite, 20000), QStringLiteral("Прервано пользователем"));
+    EXPECT_FALSE(run.window.isVisible());
+    EXPECT_TRUE(waitGone(th));
+    EXPECT_EQ(l.sim.stat(QStringLiteral("blocks")), 1);
+}
+
+TEST(ProgressWindow, ReadOfTheWholeProgramLearnsItsSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.filePath(QStringLiteral("p")), TestImage(3000, QByteArray(".CiF"))));
+    TSimLine l({QStringLiteral("--program"), dir.filePath(QStringLiteral("p"))});
+    TJobRun run(l.prog);
+    const QString out = dir.filePath(QStringLiteral("read.cif"));
+    QPointer<TBaseTh> th = new TReadTh(l.prog, out, 12345, -1, run.endHandler());
+    EXPECT_EQ(run.window.Execute(ptRead, -1), QString());
+    EXPECT_TRUE(waitGone(th));
+    ASSERT_FALSE(run.seen.isEmpty());
+    EXPECT_EQ(run.seen.first().leftLabel, QStringLiteral("0 байт")) << "size -1 shows as 0";
+    EXPECT_EQ(run.window.lSizeValue->text(), QStringLiteral("3000 байт"));
+    EXPECT_EQ(run.window.pbProgress->maximum(), 3000);
+    EXPECT_EQ(run.seen.last().leftLabel, QStringLiteral("0 байт"));
+    EXPECT_EQ(ReadFileBytes(out), TestImage(3000, QByteArray(".CiF")));
 }

@@ -1,7 +1,7 @@
 // Every test program runs with a Qt application object, as the programs do, and finds devsim and the
 // published test data of its own build tree unless the caller says otherwise. A program with window
-// tests (built with ZRL_TEST_WIDGETS) gets a widget application, on the offscreen platform when no
-// display was chosen.
+// tests (built with ZRL_TEST_WIDGETS) gets a widget application, on the offscreen platform unless
+// another was chosen.
 #include <gtest/gtest.h>
 
 #ifdef ZRL_TEST_WIDGETS

@@ -1,11 +1,20 @@
 #include "uProgrammerCli.h"
 
 #include "u827BS01Search.h"
+#include "uCifImage.h"
+#include "uCifUtils.h"
+#include "uCliPassword.h"
+#include "uCliProgress.h"
+#include "uAuthCheck.h"
 #include "uCommonLogger.h"
+#include "uSecureConnection.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -14,6 +23,27 @@ const QString kSynopsis = QStringLiteral("--port NAME [--line 9600-8-N-1] [--tim
 TCliOptionSpec idOption()
 {
     return {QStringLiteral("--id"), true, QStringLiteral("device ID (default: the one read by id)")};
+}
+
+// Ctrl+C during a long job asks it to stop before its next block, as the progress window's cancel does.
+TProg *gInterruptible = nullptr;
+
+extern "C" void onInterrupt(int)
+{
+    if (gInterruptible)
+        gInterruptible->SetTerminated(true); // a lock-free atomic store
+}
+
+bool parseList(const QString &text, QVector<uint32_t> &values)
+{
+    values.clear();
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        quint32 v = 0;
+        if (!ParseCliNumber(part.trimmed(), v))
+            return false;
+        values << v;
+    }
+    return !values.isEmpty();
 }
 
 } // namespace
@@ -60,6 +90,41 @@ TProgrammerCli::TProgrammerCli() : fOut(stdout), fErr(stderr)
          bind(&TProgrammerCli::cmdPassword)},
         {{QStringLiteral("leave"), {}, {}, QStringLiteral("leaves programming mode (the device list's way for its class)")},
          bind(&TProgrammerCli::cmdLeave)},
+        {{QStringLiteral("write"),
+          {QStringLiteral("FILE")},
+          {{QStringLiteral("--password"), true, QStringLiteral("the numeric password, when the device wants one")},
+           {QStringLiteral("--emergency"), false, QStringLiteral("the password is an emergency password")},
+           {QStringLiteral("--verify"), false, QStringLiteral("reads the program back and compares it")},
+           idOption()},
+          QStringLiteral("writes the firmware file; asks for a missing password on a terminal")},
+         bind(&TProgrammerCli::cmdWrite)},
+        {{QStringLiteral("read"),
+          {QStringLiteral("FILE")},
+          {{QStringLiteral("--length"), true, QStringLiteral("reads N bytes")},
+           {QStringLiteral("--whole"), false, QStringLiteral("reads the whole program (default)")},
+           {QStringLiteral("--from-image"), false, QStringLiteral("reads the length stored in front of the program")},
+           idOption()},
+          QStringLiteral("reads the device's program into FILE (written only when every block arrived)")},
+         bind(&TProgrammerCli::cmdRead)},
+        {{QStringLiteral("multiwrite"),
+          {QStringLiteral("FILE")},
+          {{QStringLiteral("--ids"), true, QStringLiteral("the devices on the line: A,B,...")},
+           {QStringLiteral("--passwords"), true,
+            QStringLiteral("P,...: one per device in the same order; the first serves devices beyond the list")}},
+          QStringLiteral("writes the firmware file into several devices on one line at once")},
+         bind(&TProgrammerCli::cmdMultiWrite)},
+        {{QStringLiteral("secure-entry"),
+          {},
+          {{QStringLiteral("--password"), true, QStringLiteral("the device's password (none or 0: the plain command)")}},
+          QStringLiteral("opens a session at the port's line and sends the encrypted switch to programming mode at "
+                         "19200-8-N-1; prints \"entry command sent\"")},
+         bind(&TProgrammerCli::cmdSecureEntry)},
+        {{QStringLiteral("auth"),
+          {},
+          {idOption()},
+          QStringLiteral("checks the device's authenticity; prints \"public-key check: passed|failed\" and the same "
+                         "for \"private-key check\"")},
+         bind(&TProgrammerCli::cmdAuth)},
     };
 }
 
@@ -228,4 +293,168 @@ QString TProgrammerCli::cmdEnter(const TCliCall &call)
         print(fDevList.AutoProgMode().VerInfo());
     print(QStringLiteral("type: ") + DevTypeName(fDevList.CurDevType()));
     return QString();
+}
+
+QString TProgrammerCli::loadImage(const QString &fileName, bool multi, QByteArray &image, int32_t &size)
+{
+    QByteArray file;
+    const QString err = LoadFileBytes(fileName, file);
+    if (!err.isEmpty())
+        return err;
+    return CifWriteImage(file, multi, image, size);
+}
+
+QString TProgrammerCli::withProgress(const QString &what, const std::function<QString()> &job)
+{
+    TCliProgress progress(stderr, isatty(STDERR_FILENO));
+    progress.Start(what);
+    fProg.SetOnProgress([&](int32_t Size, int32_t Done) { progress.Report(Size, Done); });
+    fProg.SetTerminated(false);
+    gInterruptible = &fProg;
+    auto previous = std::signal(SIGINT, onInterrupt);
+    const QString err = job();
+    std::signal(SIGINT, previous);
+    gInterruptible = nullptr;
+    fProg.SetOnProgress(nullptr);
+    progress.Finish();
+    return err;
+}
+
+QString TProgrammerCli::verify(uint32_t id, const QByteArray &image, int32_t size)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return dir.errorString();
+    const QString back = dir.filePath(QStringLiteral("verify.bin"));
+    QString err = withProgress(QStringLiteral("verify"), [&] { return fProg.Read(back, id, size); });
+    if (!err.isEmpty())
+        return err;
+    QByteArray got;
+    err = LoadFileBytes(back, got);
+    if (!err.isEmpty())
+        return err;
+    const QByteArray sent = image.left(size);
+    if (got == sent)
+        return QString();
+    qsizetype at = 0;
+    while (at < got.size() && at < sent.size() && got[at] == sent[at])
+        ++at;
+    return QStringLiteral("Программа в устройстве отличается от записанной: первое отличие в байте %1").arg(at);
+}
+
+QString TProgrammerCli::cmdWrite(const TCliCall &call)
+{
+    uint32_t id = 0;
+    QString err = deviceId(call, id);
+    if (!err.isEmpty())
+        return err;
+    quint32 pass = 0;
+    if (call.has(QStringLiteral("--password")) && !ParseCliNumber(call.value(QStringLiteral("--password")), pass))
+        return QStringLiteral("Введено недопустимое значение пароля");
+    QByteArray image;
+    int32_t size = 0;
+    err = loadImage(call.args.value(0), false, image, size);
+    if (!err.isEmpty())
+        return err;
+    const bool emergency = call.has(QStringLiteral("--emergency"));
+    InstallTerminalPassword(emergency);
+    err = withProgress(QStringLiteral("write"), [&] { return fProg.Write(image, id, size, pass, emergency); });
+    if (!err.isEmpty())
+        return err;
+    print(IsLoaderCif(image) ? QStringLiteral("Загрузчик успешно записан") : QStringLiteral("Программа успешно записана"));
+    if (!call.has(QStringLiteral("--verify")))
+        return QString();
+    err = verify(id, image, size);
+    if (err.isEmpty())
+        print(QStringLiteral("verify: %1 bytes identical").arg(size));
+    return err;
+}
+
+QString TProgrammerCli::cmdRead(const TCliCall &call)
+{
+    uint32_t id = 0;
+    QString err = deviceId(call, id);
+    if (!err.isEmpty())
+        return err;
+    const int modes = int(call.has(QStringLiteral("--length"))) + int(call.has(QStringLiteral("--whole"))) +
+                      int(call.has(QStringLiteral("--from-image")));
+    if (modes > 1)
+        return QStringLiteral("read: --length, --whole и --from-image исключают друг друга");
+    int32_t length = -1;
+    if (call.has(QStringLiteral("--length"))) {
+        quint32 n = 0;
+        if (!ParseCliNumber(call.value(QStringLiteral("--length")), n) || n == 0 || n > 0xFFFFFF)
+            return QStringLiteral("Неверная длина: ") + call.value(QStringLiteral("--length"));
+        length = int32_t(n);
+    } else if (call.has(QStringLiteral("--from-image"))) {
+        length = 0;
+    }
+    const QString file = QFileInfo(call.args.value(0)).absoluteFilePath();
+    err = withProgress(QStringLiteral("read"), [&] { return fProg.Read(file, id, length); });
+    if (err.isEmpty())
+        print(QStringLiteral("Программа успешно считана: %1 (%2 байт)").arg(file).arg(GetFileSizeByName(file)));
+    return err;
+}
+
+QString TProgrammerCli::cmdMultiWrite(const TCliCall &call)
+{
+    TIDs ids;
+    if (!parseList(call.value(QStringLiteral("--ids")), ids))
+        return QStringLiteral("Введен некорректный ID-номер");
+    QVector<uint32_t> pass;
+    if (call.has(QStringLiteral("--passwords")) && !parseList(call.value(QStringLiteral("--passwords")), pass))
+        return QStringLiteral("Введено недопустимое значение пароля");
+    QByteArray image;
+    int32_t size = 0;
+    QString err = loadImage(call.args.value(0), true, image, size);
+    if (!err.isEmpty())
+        return err;
+    err = withProgress(QStringLiteral("multiwrite"), [&] { return fProg.MultiWrite(image, ids, size, pass); });
+    if (err.isEmpty())
+        print(QStringLiteral("Программа успешно записана: %1 устройств").arg(ids.size()));
+    return err;
+}
+
+QString TProgrammerCli::cmdSecureEntry(const TCliCall &call)
+{
+    QByteArray command;
+    QString err = MakeEnterCommand(fPort, call.value(QStringLiteral("--password")), command);
+    if (!err.isEmpty())
+        return err;
+    // Only the command goes at the entry item's settings; the commands after it use the run's line.
+    const QString line = fPort.ParamsAsString();
+    if (!fPort.SetParams(QStringLiteral("19200-8-N-1"), true))
+        return fPort.LastErrorStr();
+    const uint32_t sent = SendFrame(fPort, command, true);
+    if (!fPort.SetParams(line, true))
+        return fPort.LastErrorStr();
+    if (sent < uint32_t(command.size()))
+        return QStringLiteral("Ошибка записи в COM-порт");
+    print(QStringLiteral("entry command sent"));
+    return QString();
+}
+
+QString TProgrammerCli::cmdAuth(const TCliCall &call)
+{
+    uint32_t id = 0;
+    // As the programming page does: without an ID the device is asked for it first.
+    QString err = call.has(QStringLiteral("--id")) || fId ? deviceId(call, id) : fProg.GetID(id, false);
+    TIdentInfo info;
+    if (err.isEmpty()) {
+        fId = id;
+        err = fProg.GetIdentInfo(id, info);
+    }
+    if (!err.isEmpty())
+        return err;
+    const TAuthResult r = CheckIdentInfo(info);
+    const auto word = [](bool ok) { return ok ? QStringLiteral("passed") : QStringLiteral("failed"); };
+    print(QStringLiteral("public-key check: ") + word(r.PublicKey));
+    print(QStringLiteral("private-key check: ") + word(r.PrivateKey));
+    if (r.Passed())
+        return QString();
+    if (r.PublicKey)
+        return QStringLiteral("Устройство не прошло проверку подлинности закрытого ключа");
+    if (r.PrivateKey)
+        return QStringLiteral("Устройство не прошло проверку подлинности открытого ключа");
+    return QStringLiteral("Устройство не прошло проверку подлинности");
 }

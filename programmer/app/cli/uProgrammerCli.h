@@ -38,6 +38,17 @@ private:
     QString cmdSpeed(const TCliCall &call);
     QString cmdPassword(const TCliCall &call);
     QString cmdLeave(const TCliCall &call);
+    QString cmdWrite(const TCliCall &call);
+    QString cmdRead(const TCliCall &call);
+    QString cmdMultiWrite(const TCliCall &call);
+
+    // The image of a firmware file as a write sends it.
+    [[nodiscard]] QString loadImage(const QString &fileName, bool multi, QByteArray &image, int32_t &size);
+    // Runs one long loader job with the text progress on the error stream.
+    [[nodiscard]] QString withProgress(const QString &what, const std::function<QString()> &job);
+    [[nodiscard]] QString verify(uint32_t id, const QByteArray &image, int32_t size);
+    QString cmdSecureEntry(const TCliCall &call);
+    QString cmdAuth(const TCliCall &call);
 
     QVector<TCliOptionSpec> fGlobal;
     QVector<TCommand> fCommands;

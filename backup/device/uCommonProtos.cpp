@@ -1,0 +1,75 @@
+#include "uCommonProtos.h"
+
+TProto::TProto(TCanal *ACanal) : fCanal(ACanal) {}
+
+TProto::~TProto() = default;
+
+void TProto::SetCanal(TCanal *ACanal)
+{
+    fCanal = ACanal;
+    SetupCanal();
+}
+
+void TProto::SetupCanal()
+{
+    if (ComCanal())
+        (void)SetupPort();
+}
+
+TErrCode TProto::WriteRead(const QByteArray &txBuf, QByteArray &rxBuf, const QString &Desc, const QByteArray &LogBuf)
+{
+    rxBuf.clear();
+    if (!fCanal)
+        return TErrCode::Text(QStringLiteral("Не задан канал связи"));
+    return fCanal->WriteRead(
+        txBuf, rxBuf, [this](const QByteArray &rx, ICommonLogger *log) { return IsReplyComplete(rx, log); }, Desc,
+        LogBuf);
+}
+
+TErrCode TProto::WriteNoWait(const QByteArray &txBuf, const QString &Desc, const QByteArray &LogBuf)
+{
+    if (!fCanal)
+        return TErrCode::Text(QStringLiteral("Не задан канал связи"));
+    return fCanal->Write(txBuf, 0, Desc, LogBuf);
+}
+
+TErrCode TProto::ReadID(uint64_t &ID, const TProgressEvent &OnProgress)
+{
+    ID = 0;
+    Report(OnProgress, QStringLiteral("Чтение ID-номера устройства"));
+    return TErrCode::Code(TErrCode::errNotImplemented);
+}
+
+void TProto::Report(const TProgressEvent &OnProgress, const QString &Text, int32_t Progress)
+{
+    if (!OnProgress)
+        return;
+    bool abort = false;
+    OnProgress(TProgressInfo{0, Progress, Text}, abort);
+}
+
+QString TProto::ErrToStrEx(const TErrCode &Err) const
+{
+    switch (Err.fCode) {
+    case 0:
+        return QStringLiteral("Нет ошибок");
+    case 5:
+        return QStringLiteral("COM-порт занят другим приложением");
+    case TErrCode::errNoAnswer:
+        return QStringLiteral("Устройство не отвечает");
+    case TErrCode::errBadAnswer:
+        return QStringLiteral("Некорректный ответ");
+    case TErrCode::errText:
+        return Err.fData.toString();
+    case TErrCode::errRefused:
+        return ErrToStr(Err.fData.toInt());
+    case TErrCode::errParse:
+        return QStringLiteral("Ошибка при разборе ответа");
+    case TErrCode::errNotImplemented:
+        return QStringLiteral("Функционал не реализован");
+    case TErrCode::errAborted:
+        return QStringLiteral("Прервано пользователем");
+    default:
+        return QStringLiteral("Ошибка с кодом") + QLatin1Char(' ') + QString::number(Err.fCode);
+    }
+}

@@ -1,0 +1,195 @@
+// bench_flash: a 256 KiB image written into a devsim loader pacing the line, at 115200 8-N-1 and
+// at the rate the speed negotiation reaches, then multi-written into 4 devices at 115200. For each
+// run: the elapsed time, the line-rate minimum of the bytes that crossed the line (both ways, from
+// devsim's trace) plus the device's simulated time, their ratio (goal <= 1.03) and the CPU time
+// this process used (goal <= 5 % of the elapsed time).
+//   bench_flash [--devsim PATH] [--program-delay MS]
+#include "uMyComPort.h"
+#include "uProtocol.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kImageSize = 256 * 1024;
+constexpr double kBitsPerChar = 10; // 8-N-1
+constexpr uint32_t kRC = 1000;
+
+QString argValue(const QStringList &args, const QString &name, const QString &fallback)
+{
+    const int i = int(args.indexOf(name));
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
+}
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The wire time of the trace lines from `from` on: every frame devsim heard or sent, at its own rate.
+struct TWire
+{
+    qint64 bytesIn = 0, bytesOut = 0;
+    double seconds = 0;
+};
+
+TWire wireTime(const QString &traceFile, int from, int &lines)
+{
+    TWire w;
+    QFile f(traceFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return w;
+    const QList<QByteArray> all = f.readAll().split('\n');
+    lines = 0;
+    for (const QByteArray &line : all) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() < 3)
+            continue;
+        if (lines++ < from)
+            continue;
+        const qint64 n = parts.size() - 2;
+        const double baud = parts[1].split('-').value(0).toDouble();
+        if (baud > 0)
+            w.seconds += double(n) * kBitsPerChar / baud;
+        (parts[0] == "TX" ? w.bytesOut : w.bytesIn) += n;
+    }
+    return w;
+}
+
+class TBench
+{
+public:
+    TBench(const QString &devsim, const QString &programDelay) : fDevsim(devsim), fDelay(programDelay) {}
+
+    // One devsim, one job timed; `prepare` runs before the clock starts.
+    // `starts`: start commands in the job; each reply is read until silence, one read time-out (RC).
+    bool run(const QString &title, const QStringList &simArgs, const std::function<QString(TProg &)> &prepare,
+             const std::function<QString(TProg &)> &job, double deviceSeconds, int starts)
+    {
+        QTemporaryDir dir;
+        const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+        QProcess sim;
+        sim.start(fDevsim, QStringList{QStringLiteral("loader"), QStringLiteral("--pace"), QStringLiteral("--trace"), trace,
+                                       QStringLiteral("--program-delay"), fDelay} +
+                               simArgs);
+        if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000))
+            return fail(title, QStringLiteral("devsim did not start"));
+        const QString line = QString::fromUtf8(sim.readLine()).trimmed();
+        if (!line.startsWith(QStringLiteral("PTY ")))
+            return fail(title, QStringLiteral("devsim said: ") + line);
+
+        TMyComPort port;
+        port.SetTimeouts(1, 1000, 0, 0, kRC); // the program's default time-outs
+        if (!port.SetParams(QStringLiteral("115200-8-N-1"), false) || !port.Open(line.mid(4), true))
+            return fail(title, QStringLiteral("cannot open ") + line.mid(4));
+        TProg prog;
+        prog.SetComPort(&port);
+        QString err = prepare(prog);
+        if (!err.isEmpty())
+            return fail(title, err);
+        int before = 0;
+        (void)wireTime(trace, 0, before);
+
+        const double cpu0 = cpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        err = job(prog);
+        const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+        const double cpu = cpuSeconds() - cpu0;
+        const uint32_t baud = port.Settings().BaudRate();
+        port.Close();
+        sim.write("quit\n");
+        if (!sim.waitForFinished(5000))
+            sim.kill();
+        if (!err.isEmpty())
+            return fail(title, err);
+
+        int lines = 0;
+        const TWire w = wireTime(trace, before, lines);
+        const double minimum = w.seconds + deviceSeconds;
+        std::printf("%s\n", qPrintable(title));
+        std::printf("  line %u-8-N-1, %lld bytes to the device, %lld back, device time %.3f s\n", baud,
+                    static_cast<long long>(w.bytesIn), static_cast<long long>(w.bytesOut), deviceSeconds);
+        std::printf("  elapsed %.3f s, line minimum %.3f s, ratio %.3f (goal <= 1.03)\n", elapsed, minimum,
+                    elapsed / minimum);
+        const double silence = starts * kRC / 1000.0;
+        std::printf("  of which %d start repl%s read until silence: %.3f s; ratio without %s %.3f\n", starts,
+                    starts == 1 ? "y" : "ies", silence, starts == 1 ? "it" : "them", (elapsed - silence) / minimum);
+        std::printf("  cpu %.3f s = %.1f %% of elapsed (goal <= 5 %%)\n", cpu, 100.0 * cpu / elapsed);
+        return true;
+    }
+
+private:
+    bool fail(const QString &title, const QString &text)
+    {
+        std::fprintf(stderr, "bench_flash: %s: %s\n", qPrintable(title), qPrintable(text));
+        return false;
+    }
+
+    QString fDevsim;
+    QString fDelay;
+};
+
+QByteArray image()
+{
+    QByteArray b(kImageSize, Qt::Uninitialized);
+    uint32_t x = 0x2545F491;
+    for (char &c : b) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    return b;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString devsim = argValue(args, QStringLiteral("--devsim"),
+                                    qEnvironmentVariable("ZRL_DEVSIM", QDir(app.applicationDirPath())
+                                                                           .absoluteFilePath(QStringLiteral("../../sim/devsim"))));
+    const QString delay = argValue(args, QStringLiteral("--program-delay"), QStringLiteral("200"));
+    if (!QFileInfo(devsim).isExecutable()) {
+        std::fprintf(stderr, "bench_flash: devsim not found: %s\n", qPrintable(devsim));
+        return 1;
+    }
+    const QByteArray img = image();
+    const double deviceSeconds = delay.toDouble() / 1000.0;
+    const auto noNegotiation = [](TProg &p) {
+        p.SetSpeedIsSet(true);
+        return QString();
+    };
+    const auto write = [&](TProg &p) { return p.Write(img, 12345, kImageSize, 0, false); };
+    TBench bench(devsim, delay);
+    bool ok = bench.run(QStringLiteral("write 256 KiB at 115200"), {QStringLiteral("--baud"), QStringLiteral("115200")},
+                        noNegotiation, write, deviceSeconds, 1);
+    ok = bench.run(QStringLiteral("write 256 KiB at the negotiated rate"),
+                   {QStringLiteral("--baud"), QStringLiteral("115200"), QStringLiteral("--max-baud"),
+                    QStringLiteral("1536000")},
+                   [](TProg &p) { return p.SetMaxSpeed(12345); }, write, deviceSeconds, 1) &&
+         ok;
+    ok = bench.run(QStringLiteral("multi-write 256 KiB into 4 devices at 115200"),
+                   {QStringLiteral("--baud"), QStringLiteral("115200"), QStringLiteral("--ids"),
+                    QStringLiteral("101,102,103,104")},
+                   noNegotiation, [&](TProg &p) { return p.MultiWrite(img, {101, 102, 103, 104}, kImageSize, {}); },
+                   0.0, 4) && // broadcast blocks take no programming time in devsim
+         ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The program image a write sends, cut from a firmware file by its size header.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// Single: "3CiF" files go whole; ".CiF" files lose their signature and announce the 32-bit length at
+// offset 4 plus 4; any other file gives a 24-bit length in its first 3 bytes (top bit cleared), which
+// are removed. Multi: the same without the "3CiF" case and without the 4-byte minimum.
+[[nodiscard]] QString CifWriteImage(const QByteArray &File, bool Multi, QByteArray &Image, int32_t &Size);

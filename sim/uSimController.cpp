@@ -1,0 +1,221 @@
+#include "uSimController.h"
+
+#include "uSimArgs.h"
+#include "uSimControl.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <cmath>
+
+TSimController::TSimController(TSimLine &line, const TSimCtrlOptions &options, const TSimFaultOptions &faults,
+                               QObject *parent)
+    : TSimModel(parent), fLine(line), fOptions(options), fFaults(faults)
+{
+}
+
+TSimController::~TSimController() = default;
+
+QString TSimController::Start(const QString &traceFile)
+{
+    QString e = fTrace.Open(traceFile);
+    if (!e.isEmpty())
+        return e;
+    fDevice = std::make_unique<TSimCtrlDevice>(fOptions.state, fStats);
+    connect(&fLine, &TSimLine::Received, this, &TSimController::OnLine);
+    // Network peers are served on loopback only.
+    if (fOptions.udpPort >= 0) {
+        fUdp = new QUdpSocket(this);
+        if (!fUdp->bind(QHostAddress::LocalHost, quint16(fOptions.udpPort)))
+            return "udp: " + fUdp->errorString();
+        connect(fUdp, &QUdpSocket::readyRead, this, &TSimController::OnUdp);
+    }
+    if (fOptions.tcpPort >= 0) {
+        fTcp = new QTcpServer(this);
+        if (!fTcp->listen(QHostAddress::LocalHost, quint16(fOptions.tcpPort)))
+            return "tcp: " + fTcp->errorString();
+        connect(fTcp, &QTcpServer::newConnection, this, &TSimController::OnTcpConnection);
+    }
+    return {};
+}
+
+QString TSimController::Stats() const { return fStats.Line(); }
+
+QString TSimController::Command(const QString &line)
+{
+    if (line == "ports")
+        return QString("PORTS udp=%1 tcp=%2").arg(fUdp ? fUdp->localPort() : 0).arg(fTcp ? fTcp->serverPort() : 0);
+    if (line.startsWith("dump ")) {
+        const QString file = line.mid(5).trimmed();
+        const QString e = fDevice->State().Save(file);
+        return e.isEmpty() ? "DUMPED " + file : "ERR " + e;
+    }
+    return {};
+}
+
+void TSimController::OnLine(const QByteArray &bytes, const TSimLineSettings &client)
+{
+    if (!fLine.Carries(fOptions.line, client)) {
+        // A receiver at other settings sees framing errors: the request under way is lost.
+        fStats.Add("noise");
+        fLineReader.Reset();
+        fTrace.Line("NOISE", client.Short(), bytes);
+        return;
+    }
+    if (fLineReader.Idle())
+        fFrameStart.start();
+    const auto requests = fLineReader.Feed(bytes);
+    for (const TSimCtrlRequest &r : requests) {
+        int delayMs = 0;
+        if (fOptions.pace) {
+            // The request reaches the device at the line rate, however fast the pty delivered it.
+            const double wireMs = 1000.0 * double(r.wire.size()) * fOptions.line.BitsPerChar() / fOptions.line.baud;
+            delayMs = std::max(0, int(std::lround(wireMs - double(fFrameStart.nsecsElapsed()) / 1e6)));
+        }
+        const TSimLineSettings at = fOptions.line;
+        Serve(r, client.Short(), [this, at](const QByteArray &wire) { fLine.Send(wire, at); }, delayMs);
+    }
+    if (!fLineReader.Idle())
+        return;
+    fFrameStart.invalidate();
+}
+
+void TSimController::OnUdp()
+{
+    while (fUdp->hasPendingDatagrams()) {
+        const QNetworkDatagram d = fUdp->receiveDatagram();
+        const QHostAddress peer = d.senderAddress();
+        const quint16 port = quint16(d.senderPort());
+        TSimCtrlReader &reader = fUdpReaders[peer.toString() + ":" + QString::number(port)];
+        for (const TSimCtrlRequest &r : reader.Feed(d.data()))
+            Serve(r, "udp", [this, peer, port](const QByteArray &wire) { fUdp->writeDatagram(wire, peer, port); }, 0);
+    }
+}
+
+void TSimController::OnTcpConnection()
+{
+    while (QTcpSocket *s = fTcp->nextPendingConnection()) {
+        auto reader = std::make_shared<TSimCtrlReader>();
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        connect(s, &QTcpSocket::readyRead, this, [this, s, reader] {
+            for (const TSimCtrlRequest &r : reader->Feed(s->readAll()))
+                Serve(r, "tcp", [s](const QByteArray &wire) { s->write(wire); }, 0);
+        });
+    }
+}
+
+void TSimController::Serve(const TSimCtrlRequest &r, const QString &where, const TSend &send, int delayMs)
+{
+    fTrace.Line("RX", where, r.wire);
+    if (!r.checkOk) {
+        fStats.Add("badframes");
+        return;
+    }
+    fStats.Add("frames");
+    if (!fFaults.Answers(fStats.Get("frames"))) {
+        fStats.Add("unanswered");
+        return;
+    }
+    const TSimCtrlAnswer a = fDevice->Handle(r);
+    if (!a.answer)
+        return;
+    const QByteArray packet = a.single ? QByteArray(1, a.single) : SimCtrlPacket(a.text, fFaults.TakeBadCrc());
+    const QByteArray wire = fFaults.Damage(packet);
+    fStats.Add("replies");
+    auto go = [this, wire, where, send] {
+        fTrace.Line("TX", where, wire);
+        send(wire);
+    };
+    if (delayMs > 0)
+        QTimer::singleShot(delayMs, Qt::PreciseTimer, this, go);
+    else
+        go();
+}
+
+void AddControllerOptions(QCommandLineParser &parser)
+{
+    parser.addOptions({
+        {"proto", "controller: protocol 2.0 or 2N (default 2.0)", "P"},
+        {"nozzles", "controller: number of nozzles, answering at ID, ID+1, ... (default 2)", "N"},
+        {"apass", "controller: administrator password (default none)", "P"},
+        {"upass", "controller: calibration password (default none)", "P"},
+        {"state", "controller: start from this JSON state (see \"dump FILE\" on stdin)", "FILE"},
+        {"udp-port", "controller: also answer UDP on 127.0.0.1:N (0 = any free port; see \"ports\")", "N"},
+        {"tcp-port", "controller: also answer TCP on 127.0.0.1:N (0 = any free port; see \"ports\")", "N"},
+    });
+}
+
+namespace {
+
+[[nodiscard]] QString ReadControllerOptions(const QCommandLineParser &p, TSimCtrlOptions &o)
+{
+    const QString proto = p.isSet("proto") ? p.value("proto") : "2.0";
+    if (proto != "2.0" && proto != "2N")
+        return "--proto: 2.0 or 2N";
+    uint32_t id = 1000, nozzles = 2;
+    if (p.isSet("id")) {
+        const auto v = ParseU32(p.value("id"));
+        if (!v || *v == 0)
+            return "--id: not a number";
+        id = *v;
+    }
+    if (p.isSet("nozzles")) {
+        const auto v = ParseU32(p.value("nozzles"));
+        if (!v || *v < 1 || *v > 10)
+            return "--nozzles: 1..10";
+        nozzles = *v;
+    }
+    o.state = TSimCtrlState::Default(proto, id, int(nozzles));
+    if (p.isSet("state")) {
+        const QString e = o.state.Load(p.value("state"));
+        if (!e.isEmpty())
+            return e;
+    }
+    for (auto [name, target] : {std::pair{"apass", &o.state.adminPass}, std::pair{"upass", &o.state.calibPass}}) {
+        if (!p.isSet(name))
+            continue;
+        const auto v = ParseU32(p.value(name));
+        if (!v)
+            return QString("--%1: not a number").arg(name);
+        *target = *v;
+    }
+    for (auto [name, target] : {std::pair{"udp-port", &o.udpPort}, std::pair{"tcp-port", &o.tcpPort}}) {
+        if (!p.isSet(name))
+            continue;
+        const auto v = ParseU32(p.value(name));
+        if (!v || *v > 65535)
+            return QString("--%1: not a port").arg(name);
+        *target = int(*v);
+    }
+    if (p.isSet("line") && !TSimLineSettings::Parse(p.value("line"), o.line))
+        return "--line: not line settings";
+    o.pace = p.isSet("pace");
+    return {};
+}
+
+} // namespace
+
+int RunController(QCoreApplication &app, TSimLine &line, const QCommandLineParser &parser,
+                  const TSimFaultOptions &faults)
+{
+    TSimCtrlOptions options;
+    QString e = ReadControllerOptions(parser, options);
+    if (e.isEmpty()) {
+        TSimController sim(line, options, faults);
+        e = sim.Start(parser.value("trace"));
+        if (e.isEmpty()) {
+            TSimControl control(sim);
+            QObject::connect(&control, &TSimControl::Quit, &app, &QCoreApplication::quit);
+            PrintLine("PTY " + line.SlavePath());
+            return app.exec();
+        }
+    }
+    std::fprintf(stderr, "devsim: %s\n", qPrintable(e));
+    return 2;
+}

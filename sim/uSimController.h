@@ -1,0 +1,67 @@
+#pragma once
+// The model "controller": a protocol 2.0 / 2-Н dispenser controller on the pseudo-terminal, and on
+// loopback UDP and TCP ports for the network channels.
+
+#include "uSimCtrlDevice.h"
+#include "uSimFaults.h"
+#include "uSimLine.h"
+#include "uSimModel.h"
+#include "uSimStats.h"
+#include "uSimTrace.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+
+#include <functional>
+#include <memory>
+
+class QCommandLineParser;
+class QCoreApplication;
+class QTcpServer;
+class QUdpSocket;
+
+struct TSimCtrlOptions {
+    TSimCtrlState state;
+    TSimLineSettings line{4800, 7, 'E', 2};
+    bool pace = false;
+    int udpPort = -1; // -1 none, 0 any free port
+    int tcpPort = -1;
+};
+
+class TSimController : public TSimModel {
+    Q_OBJECT
+public:
+    TSimController(TSimLine &line, const TSimCtrlOptions &options, const TSimFaultOptions &faults,
+                   QObject *parent = nullptr);
+    ~TSimController() override;
+
+    [[nodiscard]] QString Start(const QString &traceFile);
+    QString Stats() const override;
+    // "ports" -> "PORTS udp=<n> tcp=<n>"; "dump FILE" -> "DUMPED FILE" (the state as JSON).
+    QString Command(const QString &line) override;
+
+private:
+    using TSend = std::function<void(const QByteArray &)>;
+    void OnLine(const QByteArray &bytes, const TSimLineSettings &client);
+    void OnUdp();
+    void OnTcpConnection();
+    // Answers one request through `send`, after `delayMs` when the line is paced.
+    void Serve(const TSimCtrlRequest &r, const QString &where, const TSend &send, int delayMs);
+
+    TSimLine &fLine;
+    TSimCtrlOptions fOptions;
+    TSimFaults fFaults;
+    TSimTrace fTrace;
+    TSimStats fStats;
+    std::unique_ptr<TSimCtrlDevice> fDevice;
+    TSimCtrlReader fLineReader;
+    QElapsedTimer fFrameStart; // first byte of the request under way on the line
+    QUdpSocket *fUdp = nullptr;
+    QTcpServer *fTcp = nullptr;
+    QMap<QString, TSimCtrlReader> fUdpReaders;
+};
+
+void AddControllerOptions(QCommandLineParser &parser);
+// Runs the model on an open line until devsim is told to end; the process exit code.
+int RunController(QCoreApplication &app, TSimLine &line, const QCommandLineParser &parser,
+                  const TSimFaultOptions &faults);

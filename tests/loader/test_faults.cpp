@@ -1,0 +1,35 @@
+// A 256 KiB write over a line that spoils replies, and a device that falls silent mid-write.
+#include "uSimLine.h"
+
+#include <chrono>
+
+TEST(LineFaults, WriteSurvivesCorruptedAndDroppedReplyBytes)
+{
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QStringLiteral("stored.bin"));
+    const QByteArray image = TestImage(256 * 1024, QByteArray(".CiF"));
+    {
+        TSimLine l({QStringLiteral("--corrupt-rate"), QStringLiteral("0.01"), QStringLiteral("--drop-rate"),
+                    QStringLiteral("0.005"), QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--store"),
+                    store});
+        ASSERT_EQ(l.prog.Write(image, 12345, int32_t(image.size()), 0, false), QString());
+        EXPECT_GT(l.sim.stat(QStringLiteral("repeats")), 0) << "some replies were lost and their blocks sent again";
+    }
+    // Read back from a device holding what the first one stored, over a clean line: a 516-byte reply
+    // would seldom cross the spoiling line whole.
+    TSimLine clean({QStringLiteral("--program"), store});
+    const QString out = clean.file(QStringLiteral("back.cif"));
+    ASSERT_EQ(clean.prog.Read(out, 12345, 0), QString());
+    EXPECT_TRUE(ReadFileBytes(out) == image);
+}
+
+TEST(LineFaults, DeviceSilentMidWriteEndsWithAClearError)
+{
+    TSimLine l({QStringLiteral("--silent-after"), QStringLiteral("20")});
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(l.prog.Write(TestImage(64 * 1024), 12345, 64 * 1024, 0, false), QStringLiteral("Устройство не отвечает"));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - t0).count();
+    // Nine tries of one read time-out each, with a wide margin for a loaded machine.
+    EXPECT_LT(seconds, 120);
+    EXPECT_EQ(l.sim.stat(QStringLiteral("blocks")), 19);
+}

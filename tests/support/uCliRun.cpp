@@ -1,0 +1,31 @@
+#include "uCliRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
+QString cliPath()
+{
+    const QString fromEnv = qEnvironmentVariable("ZRL_PROGRAMMER_CLI");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../../programmer/app/programmer-cli"));
+}
+
+TRun runCli(const QStringList &args, int timeoutMs, const QProcessEnvironment &env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(cliPath(), args);
+    TRun r;
+    if (!p.waitForStarted(10000) || !p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("did not finish");
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}

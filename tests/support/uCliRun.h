@@ -1,0 +1,17 @@
+#pragma once
+// A command-line program of the tree run as a user runs it: a separate process, its exit code and
+// both outputs.
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+struct TRun
+{
+    int code = -1; // -1 when it did not finish or crashed
+    QString out, err;
+};
+
+// programmer-cli: $ZRL_PROGRAMMER_CLI, else programmer/app/programmer-cli of the build tree.
+QString cliPath();
+TRun runCli(const QStringList &args, int timeoutMs = 60000,
+            const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
