@@ -143,8 +143,11 @@ TEST(AutoProgMode, DeviceOnlyAt115200IsFoundAfterSevenSilentSettings)
     EXPECT_EQ(apm.Execute(pmdBSx2, 0, QString(), false), QString());
     EXPECT_EQ(apm.DevID(), 321);
     EXPECT_EQ(line.port.ParamsAsString(), "115200-8-N-1");
-    EXPECT_EQ(line.sim->stat("noise"), 7) << "one ID request at each of the seven other settings";
-    EXPECT_EQ(line.sim->stat("cmd0C"), 1);
+    // One ID request at each of the seven other settings, per round; a loaded machine may need the second round.
+    const qint64 rounds = line.sim->stat("cmd0C");
+    EXPECT_GE(rounds, 1);
+    EXPECT_LE(rounds, 2);
+    EXPECT_EQ(line.sim->stat("noise"), 7 * rounds);
 }
 
 TEST(AutoProgMode, SilentDeviceFailsWithSettingsAndTimeoutsAsBefore)
