@@ -162,3 +162,24 @@ TEST(AutoProgMode, SilentDeviceFailsWithSettingsAndTimeoutsAsBefore)
     EXPECT_EQ(apm.DevID(), 0);
     EXPECT_TRUE(apm.VerInfo().isEmpty());
 }
+
+TEST(AutoProgMode, ProtectedControllerTakesOnlyTheEntryEncryptedWithItsPassword)
+{
+    struct
+    {
+        const char *password;
+        const char *result;
+        int64_t id;
+    } cases[] = {
+        {"777", "", 4661},
+        {"778", "Устройство не отвечает", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.password);
+        TEntryTestLine line({"protected", "--entry-password", "777", "--id", "4661"});
+        ASSERT_TRUE(line.ok()) << line.sim->error().toStdString();
+        TAutoProgMode apm(&line.port, line.prog);
+        EXPECT_EQ(apm.Execute(pmdPults, 0, c.password, false), QString::fromUtf8(c.result));
+        EXPECT_EQ(apm.DevID(), c.id);
+    }
+}
