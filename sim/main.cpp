@@ -10,6 +10,7 @@
 #include "uSimLoader.h"
 #include "uSimLoaderOptions.h"
 #include "uSimProtected.h"
+#include "uSimWorking.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -112,11 +113,11 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Simulated devices on a pseudo-terminal. Prints \"PTY <slave path>\" once the line is open.\n"
-        "Models: loader (a device in programming mode); controller (a protocol 2.0 dispenser controller); protected (a protected controller in its working program); keygen (writes a test maker key: --out DIR).\n"
+        "Models: loader (a device in programming mode); controller (a protocol 2.0 dispenser controller); protected (a protected controller in its working program); working (a device of a class in its working program, see --class); keygen (writes a test maker key: --out DIR).\n"
         "Control on stdin, one command a line: stats -> \"STATS frames=<n> ...\"; keys -> \"KEYS maker=<hex> "
         "<id>=<hex>\"; quit (or end of input) ends devsim.");
     parser.addHelpOption();
-    parser.addPositionalArgument("model", "loader | controller | protected | keygen");
+    parser.addPositionalArgument("model", "loader | controller | protected | working | keygen");
     parser.addOptions({
         {"link", "also make a symlink PATH to the slave (removed on exit)", "PATH"},
         {"pace", "send at the line rate instead of at once"},
@@ -132,17 +133,18 @@ int main(int argc, char *argv[])
     AddLoaderOptions(parser);
     AddControllerOptions(parser);
     AddProtectedOptions(parser);
+    AddWorkingModelOptions(parser);
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
     if (args.size() != 1)
-        return Fail("one model expected: loader | controller | protected | keygen (see --help)");
+        return Fail("one model expected: loader | controller | protected | working | keygen (see --help)");
     const QString model = args[0];
     if (model == "keygen")
         return KeyGen(parser.value("out"));
     if (model == "protected") // a controller in its working program, protected by a password
         return RunProtected(app, parser, ReadFaultOptions, CatchSignals);
-    if (model != "loader" && model != "controller")
+    if (model != "loader" && model != "controller" && model != "working")
         return Fail("unknown model: " + model);
 
     TSimFaultOptions faults;
@@ -163,6 +165,8 @@ int main(int argc, char *argv[])
         return Fail(e);
     if (model == "controller")
         return RunController(app, line, parser, faults);
+    if (model == "working")
+        return RunWorking(app, line, parser, options, faults);
     auto sim = std::make_unique<TSimLoader>(line, options, faults);
     e = sim->Start(parser.value("trace"));
     if (!e.isEmpty())

@@ -54,3 +54,13 @@ QString PMDevClassName(TPMDevClass devClass)
     const TPMDevClassRow *row = RowOf(devClass);
     return row ? QString::fromUtf8(row->name) : QString();
 }
+
+bool PMDevClassFromCode(const QString &code, TPMDevClass &devClass)
+{
+    for (const TPMDevClassRow &row : kClasses)
+        if (code == QLatin1String(row.code)) {
+            devClass = row.devClass;
+            return true;
+        }
+    return false;
+}

@@ -1,5 +1,6 @@
 #include "uProgrammerCli.h"
 
+#include "u827BS01Search.h"
 #include "uCifImage.h"
 #include "uCifUtils.h"
 #include "uCliPassword.h"
@@ -62,6 +63,15 @@ TProgrammerCli::TProgrammerCli() : fOut(stdout), fErr(stderr)
         return [this, m](const TCliCall &c) { return (this->*m)(c); };
     };
     fCommands = {
+        {{QStringLiteral("enter"),
+          {},
+          {{QStringLiteral("--class"), true, QStringLiteral("device class: OU, KT, BS, BSx2, MR, TABLO, Z803, OTHER, NONE")},
+           {QStringLiteral("--id"), true, QStringLiteral("the device ID when it is known")},
+           {QStringLiteral("--password"), true, QStringLiteral("administrator password (OU) or protected-mode password (KT)")},
+           {QStringLiteral("--multi"), false, QStringLiteral("several devices on the line: the series alone, no ID asked")}},
+          QStringLiteral("switches a device in its working program to programming mode; prints \"ID: <decimal>\", "
+                         "the versions and \"type: <device type>\"")},
+         bind(&TProgrammerCli::cmdEnter)},
         {{QStringLiteral("id"), {}, {}, QStringLiteral("reads the device ID; prints \"ID: <decimal>\"")},
          bind(&TProgrammerCli::cmdId)},
         {{QStringLiteral("versions"), {}, {idOption()}, QStringLiteral("prints the loader and program versions")},
@@ -78,7 +88,8 @@ TProgrammerCli::TProgrammerCli() : fOut(stdout), fErr(stderr)
            {QStringLiteral("--emergency"), false, QStringLiteral("the password is an emergency password")}},
           QStringLiteral("checks a password (hashed where the device supports it); prints \"password: accepted\"")},
          bind(&TProgrammerCli::cmdPassword)},
-        {{QStringLiteral("leave"), {}, {}, QStringLiteral("leaves programming mode")}, bind(&TProgrammerCli::cmdLeave)},
+        {{QStringLiteral("leave"), {}, {}, QStringLiteral("leaves programming mode (the device list's way for its class)")},
+         bind(&TProgrammerCli::cmdLeave)},
         {{QStringLiteral("write"),
           {QStringLiteral("FILE")},
           {{QStringLiteral("--password"), true, QStringLiteral("the numeric password, when the device wants one")},
@@ -175,6 +186,8 @@ QString TProgrammerCli::openPort(const QMap<QString, QString> &global)
     fPort.SetTimeouts(1, 1000, 0, 0, timeout);
     if (!fPort.Open(global.value(QStringLiteral("--port")), true))
         return fPort.LastErrorStr();
+    fDevList.SetComPort(&fPort);
+    fDevList.SetOnInfo([this](const QString &text) { print(text); });
     return QString();
 }
 
@@ -244,15 +257,42 @@ QString TProgrammerCli::cmdPassword(const TCliCall &call)
 
 QString TProgrammerCli::cmdLeave(const TCliCall &)
 {
-    QByteArray reply;
-    // Sent at the negotiated rate the loader listens at; afterwards the line is back at its nominal rate
-    // and no negotiation is tried outside programming mode.
-    const QString err = fProg.Exchange(MakeFrame(QByteArray(1, '\x0E')), reply, -1, 0, 1);
+    const QString err = fDevList.LeaveProgramMode();
+    // The loader is back at its nominal rate; so is the line for whatever command follows.
     fProg.SetNominalSpeed();
-    fProg.SetSpeedIsSet(true);
     if (err.isEmpty())
         print(QStringLiteral("left programming mode"));
     return err;
+}
+
+QString TProgrammerCli::cmdEnter(const TCliCall &call)
+{
+    TPMDevClass devClass = pmdNone;
+    if (!PMDevClassFromCode(call.value(QStringLiteral("--class")), devClass))
+        return QStringLiteral("Неизвестный класс устройства: ") + call.value(QStringLiteral("--class"));
+    quint32 id = 0;
+    if (call.has(QStringLiteral("--id")) && !ParseCliNumber(call.value(QStringLiteral("--id")), id))
+        return QStringLiteral("Неверный ID: ") + call.value(QStringLiteral("--id"));
+    const bool multi = call.has(QStringLiteral("--multi"));
+    fDevList.SetMultiModeSource([multi] { return multi; });
+    // No window to choose in: the only unit heard is taken, as the dialog does by itself.
+    fDevList.SetNetworkEntry([] {
+        T827BS01Search search;
+        return search.ExecuteUnattended();
+    });
+    fDevList.SetCurDev(devClass);
+    const QString err = fDevList.EnterProgramMode(id, call.value(QStringLiteral("--password")));
+    if (!err.isEmpty())
+        return err;
+    const int64_t found = id ? int64_t(id) : fDevList.AutoProgMode().DevID();
+    if (found > 0) {
+        fId = uint32_t(found);
+        print(QStringLiteral("ID: %1").arg(found));
+    }
+    if (!fDevList.AutoProgMode().VerInfo().isEmpty() && !multi)
+        print(fDevList.AutoProgMode().VerInfo());
+    print(QStringLiteral("type: ") + DevTypeName(fDevList.CurDevType()));
+    return QString();
 }
 
 QString TProgrammerCli::loadImage(const QString &fileName, bool multi, QByteArray &image, int32_t &size)

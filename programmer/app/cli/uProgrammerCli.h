@@ -3,6 +3,7 @@
 // exchange is the same core object the windows use.
 
 #include "uCliArgs.h"
+#include "uDeviceClass.h"
 #include "uMyComPort.h"
 #include "uProtocol.h"
 
@@ -31,6 +32,7 @@ private:
     QString deviceId(const TCliCall &call, uint32_t &id);
     void print(const QString &line);
 
+    QString cmdEnter(const TCliCall &call);
     QString cmdId(const TCliCall &call);
     QString cmdVersions(const TCliCall &call);
     QString cmdSpeed(const TCliCall &call);
@@ -52,6 +54,7 @@ private:
     QVector<TCommand> fCommands;
     TMyComPort fPort;
     TProg fProg;
+    TDeviceList fDevList{fProg};
     std::optional<uint32_t> fId;
     QTextStream fOut;
     QTextStream fErr;

@@ -1,0 +1,192 @@
+#include "uSimWorking.h"
+
+#include "uSimLoader.h"
+#include "uSimNetUnit.h"
+#include "uSimControl.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Bytes of one command arrive together; the series leaves at least this long between two commands.
+constexpr int kBurstGapMs = 20;
+
+} // namespace
+
+TSimWorking::TSimWorking(TSimLine &line, const TSimLoaderOptions &loader, const TSimWorkingOptions &options,
+                         const TSimFaultOptions &faults, QObject *parent)
+    : TSimModel(parent), fLine(line), fLoaderOptions(loader), fOptions(options), fFaults(faults)
+{
+    fGap = new QTimer(this);
+    fGap->setSingleShot(true);
+    connect(fGap, &QTimer::timeout, this, &TSimWorking::CloseBurst);
+}
+
+TSimWorking::~TSimWorking() = default;
+
+QString TSimWorking::Start(const QString &traceFile)
+{
+    fTraceFile = traceFile;
+    QString e = fTrace.Open(traceFile);
+    if (!e.isEmpty())
+        return e;
+    if (fOptions.classCode == "Z803") {
+        fNet = std::make_unique<TSimNetUnit>(fOptions.unit, fOptions.announcePort, fOptions.commandPort,
+                                             fOptions.announceMs);
+        e = fNet->Start();
+        if (!e.isEmpty())
+            return e;
+        connect(fNet.get(), &TSimNetUnit::Switch, this, [this] {
+            fStats.Add("netcommands");
+            Switch("NET");
+        });
+        connect(fNet.get(), &TSimNetUnit::Ignored, this, [this] { fStats.Add("netignored"); });
+    }
+    connect(&fLine, &TSimLine::Received, this, &TSimWorking::OnReceived);
+    return {};
+}
+
+QString TSimWorking::Stats() const
+{
+    TSimStats s = fStats;
+    s.Set("switched", fSwitched ? 1 : 0);
+    QString line = s.Line();
+    if (fLoader)
+        line += fLoader->Stats().mid(QString("STATS").size());
+    return line;
+}
+
+QString TSimWorking::Command(const QString &line)
+{
+    return fLoader ? fLoader->Command(line) : QString();
+}
+
+void TSimWorking::OnReceived(const QByteArray &bytes, const TSimLineSettings &client)
+{
+    if (fSwitched)
+        return;
+    if (!fCur.bytes.isEmpty() && !fCur.at.SameWire(client))
+        CloseBurst();
+    fCur.bytes += bytes;
+    fCur.at = client;
+    fGap->start(kBurstGapMs);
+}
+
+void TSimWorking::CloseBurst()
+{
+    fGap->stop();
+    if (fCur.bytes.isEmpty())
+        return;
+    fTrace.Line("RX", WireText(fCur.at), fCur.bytes);
+    fStats.Add("bursts");
+    if (!fSwitched)
+        Handle();
+    fPrev = fCur;
+    fCur = {};
+}
+
+bool TSimWorking::HandlePassword()
+{
+    TSimLineSettings at;
+    (void)TSimLineSettings::Parse("4800-7-E-2", at);
+    const auto p = Decode20(fCur.bytes);
+    if (!p || !at.SameWire(fCur.at) || p->id == 0)
+        return false;
+    for (int code : {501, 511}) {
+        const auto pass = Decode20PassCommand(p->text, code);
+        if (!pass)
+            continue;
+        fStats.Add(QString("pass%1").arg(code));
+        // Only a device with a password, addressed by its own ID in its own register, answers.
+        if (!fOptions.adminPassword || !fOptions.accept.contains("W1") || code != fOptions.passRegister ||
+            p->id != fLoaderOptions.ids.front())
+            return true;
+        if (*pass != *fOptions.adminPassword) {
+            fStats.Add("badpassword");
+            return true;
+        }
+        fUnlocked = true;
+        fTrace.Line("TX", WireText(fCur.at), fOptions.passAck);
+        fLine.Send(fOptions.passAck, fCur.at);
+        return true;
+    }
+    return false;
+}
+
+void TSimWorking::Handle()
+{
+    if (HandlePassword())
+        return;
+    int count = 0;
+    const TSimSwitchCmd *cmds = SwitchCmds(count);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QString::fromLatin1(cmds[i].name);
+        if (!fOptions.accept.contains(name) || !cmds[i].match(fPrev, fCur))
+            continue;
+        if (name == "W1" && fOptions.adminPassword && !fUnlocked) {
+            fStats.Add("locked");
+            return;
+        }
+        Switch(name);
+        return;
+    }
+    fStats.Add("ignored");
+}
+
+void TSimWorking::Switch(const QString &name)
+{
+    if (fSwitched)
+        return;
+    fSwitched = true;
+    fStats.Add("switch" + name);
+    fTrace.Text("SWITCH " + name);
+    disconnect(&fLine, &TSimLine::Received, this, &TSimWorking::OnReceived);
+    QTimer::singleShot(fOptions.restartMs, this, &TSimWorking::Restart);
+}
+
+void TSimWorking::Restart()
+{
+    fLoader = std::make_unique<TSimLoader>(fLine, fLoaderOptions, fFaults);
+    const QString e = fLoader->Start(fTraceFile);
+    if (!e.isEmpty()) {
+        fTrace.Text("RESTART FAILED " + e);
+        emit Finished(3);
+        return;
+    }
+    fTrace.Text("RESTART " + fLoaderOptions.line.Text());
+    connect(fLoader.get(), &TSimModel::Finished, this, &TSimModel::Finished);
+}
+
+void AddWorkingModelOptions(QCommandLineParser &parser)
+{
+    AddWorkingOptions(parser);
+}
+
+int RunWorking(QCoreApplication &app, TSimLine &line, const QCommandLineParser &parser, const TSimLoaderOptions &loader,
+               const TSimFaultOptions &faults)
+{
+    TSimWorkingOptions options;
+    QString e = ReadWorkingOptions(parser, options);
+    if (e.isEmpty()) {
+        TSimWorking sim(line, loader, options, faults);
+        e = sim.Start(parser.value("trace"));
+        if (e.isEmpty()) {
+            int exitCode = 0;
+            QObject::connect(&sim, &TSimModel::Finished, &app, [&exitCode](int code) {
+                exitCode = code;
+                QCoreApplication::quit();
+            });
+            TSimControl control(sim);
+            QObject::connect(&control, &TSimControl::Quit, &app, &QCoreApplication::quit);
+            PrintLine("PTY " + line.SlavePath());
+            const int rc = app.exec();
+            return rc ? rc : exitCode;
+        }
+    }
+    std::fprintf(stderr, "devsim: %s\n", qPrintable(e));
+    return 2;
+}
