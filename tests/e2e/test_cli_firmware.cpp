@@ -1,4 +1,5 @@
 // programmer-cli writing, verifying, reading and multi-writing firmware files on devsim.
+#include "uCliRun.h"
 #include "uDevsim.h"
 #include "uPtyPair.h"
 
@@ -12,40 +13,9 @@
 
 namespace {
 
-QString cli()
+TRun run(const QStringList &args)
 {
-    const QString fromEnv = qEnvironmentVariable("ZRL_PROGRAMMER_CLI");
-    return fromEnv.isEmpty() ? QDir(QCoreApplication::applicationDirPath())
-                                   .absoluteFilePath(QStringLiteral("../../programmer/app/programmer-cli"))
-                             : fromEnv;
-}
-
-struct TCliRun
-{
-    int code = -1;
-    QString out, err;
-};
-
-TCliRun finish(QProcess &p, int timeoutMs = 120000)
-{
-    TCliRun r;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("did not finish");
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err += QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-TCliRun run(const QStringList &args)
-{
-    QProcess p;
-    p.start(cli(), args);
-    return p.waitForStarted(10000) ? finish(p) : TCliRun{};
+    return runCli(args, 120000);
 }
 
 // A wrapped firmware file: ".CiF", the payload length, the payload (a plain CIF header and varied bytes).
@@ -85,10 +55,10 @@ TEST(ProgrammerCliFirmware, WriteVerifyAndReadBack)
     ASSERT_TRUE(sim.ok()) << sim.error().toStdString();
     const QString back = dir.filePath(QStringLiteral("back.cif"));
     const QString part = dir.filePath(QStringLiteral("part.bin"));
-    const TCliRun r = run({QStringLiteral("--port"), sim.path(), QStringLiteral("id"), QStringLiteral("write"), cif,
-                           QStringLiteral("--verify"), QStringLiteral("read"), back, QStringLiteral("--whole"),
-                           QStringLiteral("read"), part, QStringLiteral("--length"), QStringLiteral("600"),
-                           QStringLiteral("--id"), QStringLiteral("4660")});
+    const TRun r = run({QStringLiteral("--port"), sim.path(), QStringLiteral("id"), QStringLiteral("write"), cif,
+                        QStringLiteral("--verify"), QStringLiteral("read"), back, QStringLiteral("--whole"),
+                        QStringLiteral("read"), part, QStringLiteral("--length"), QStringLiteral("600"),
+                        QStringLiteral("--id"), QStringLiteral("4660")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("ID: 4660\nПрограмма успешно записана\nverify: 40004 bytes identical\n"
                                     "Программа успешно считана: %1 (40000 байт)\n"
@@ -109,8 +79,8 @@ TEST(ProgrammerCliFirmware, MissingPasswordWithoutATerminalFailsWithTheDevicesTe
     ASSERT_TRUE(putFile(cif, sampleCif(3000)));
     TDevsim sim({QStringLiteral("loader"), QStringLiteral("--password"), QStringLiteral("4321")});
     ASSERT_TRUE(sim.ok());
-    const TCliRun r = run({QStringLiteral("--port"), sim.path(), QStringLiteral("write"), cif, QStringLiteral("--id"),
-                           QStringLiteral("12345")});
+    const TRun r = run({QStringLiteral("--port"), sim.path(), QStringLiteral("write"), cif, QStringLiteral("--id"),
+                        QStringLiteral("12345")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.split(QLatin1Char('\n')).contains(QStringLiteral("Требуется пароль"))) << r.err.toStdString();
 }
@@ -125,8 +95,8 @@ TEST(ProgrammerCliFirmware, MissingPasswordIsAskedOnTheTerminalMasked)
     TPtyPair terminal;
     QProcess p;
     p.setStandardInputFile(terminal.slavePath());
-    p.start(cli(), {QStringLiteral("--port"), sim.path(), QStringLiteral("write"), cif, QStringLiteral("--id"),
-                    QStringLiteral("12345")});
+    p.start(cliPath(), {QStringLiteral("--port"), sim.path(), QStringLiteral("write"), cif, QStringLiteral("--id"),
+                        QStringLiteral("12345")});
     ASSERT_TRUE(p.waitForStarted(10000));
     p.setReadChannel(QProcess::StandardError); // the prompt comes on the error stream
     QString err;
@@ -134,7 +104,7 @@ TEST(ProgrammerCliFirmware, MissingPasswordIsAskedOnTheTerminalMasked)
         err += QString::fromUtf8(p.readAllStandardError());
     ASSERT_TRUE(err.contains(QStringLiteral("Требуется пароль: "))) << err.toStdString();
     terminal.send("4321\r");
-    TCliRun r = finish(p);
+    TRun r = finishCli(p);
     r.err = err + r.err;
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("Программа успешно записана\n"));
@@ -153,16 +123,16 @@ TEST(ProgrammerCliFirmware, MultiWriteWithPasswords)
     TDevsim sim({QStringLiteral("loader"), QStringLiteral("--ids"), QStringLiteral("101,102,103"),
                  QStringLiteral("--password"), QStringLiteral("4321"), QStringLiteral("--store"), store});
     ASSERT_TRUE(sim.ok());
-    const TCliRun r = run({QStringLiteral("--port"), sim.path(), QStringLiteral("multiwrite"), cif,
-                           QStringLiteral("--ids"), QStringLiteral("101,102,103"), QStringLiteral("--passwords"),
-                           QStringLiteral("4321")});
+    const TRun r =
+        run({QStringLiteral("--port"), sim.path(), QStringLiteral("multiwrite"), cif, QStringLiteral("--ids"),
+             QStringLiteral("101,102,103"), QStringLiteral("--passwords"), QStringLiteral("4321")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("Программа успешно записана: 3 устройств\n"));
     for (const char *id : {"101", "102", "103"})
         EXPECT_TRUE(fileBytes(store + QLatin1Char('.') + QLatin1String(id)) == file.mid(4)) << id;
 
-    const TCliRun bad = run({QStringLiteral("--port"), sim.path(), QStringLiteral("multiwrite"), cif,
-                             QStringLiteral("--ids"), QStringLiteral("101,x")});
+    const TRun bad = run({QStringLiteral("--port"), sim.path(), QStringLiteral("multiwrite"), cif,
+                          QStringLiteral("--ids"), QStringLiteral("101,x")});
     EXPECT_EQ(bad.code, 1);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("Введен некорректный ID-номер"))) << bad.err.toStdString();
 }

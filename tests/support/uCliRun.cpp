@@ -9,7 +9,8 @@ QString cliPath()
     const QString fromEnv = qEnvironmentVariable("ZRL_PROGRAMMER_CLI");
     if (!fromEnv.isEmpty())
         return fromEnv;
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../../programmer/app/programmer-cli"));
+    return QDir(QCoreApplication::applicationDirPath())
+        .absoluteFilePath(QStringLiteral("../../programmer/app/programmer-cli"));
 }
 
 TRun runCli(const QStringList &args, int timeoutMs, const QProcessEnvironment &env)
@@ -17,8 +18,18 @@ TRun runCli(const QStringList &args, int timeoutMs, const QProcessEnvironment &e
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(cliPath(), args);
+    if (!p.waitForStarted(10000)) {
+        TRun r;
+        r.err = QStringLiteral("did not start");
+        return r;
+    }
+    return finishCli(p, timeoutMs);
+}
+
+TRun finishCli(QProcess &p, int timeoutMs)
+{
     TRun r;
-    if (!p.waitForStarted(10000) || !p.waitForFinished(timeoutMs)) {
+    if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();
         r.err = QStringLiteral("did not finish");

@@ -2,6 +2,8 @@
 // A command-line program of the tree run as a user runs it: a separate process, its exit code and
 // both outputs.
 #include <QProcessEnvironment>
+
+class QProcess;
 #include <QString>
 #include <QStringList>
 
@@ -15,3 +17,5 @@ struct TRun
 QString cliPath();
 TRun runCli(const QStringList &args, int timeoutMs = 60000,
             const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
+// Waits for a started process and collects what it printed (a test that talks to it first uses this).
+TRun finishCli(QProcess &p, int timeoutMs = 120000);
