@@ -116,7 +116,7 @@ QString TDeviceList::RunEntry(int64_t ID, const QString &Pass)
             wait.Close();
         });
     // Runs after the thread's own end handling, which hands the loader connection back.
-    QObject::connect(th, &QThread::finished, th, [state] { state->finished = true; });
+    th->SetOnReleased([state] { state->finished = true; });
     wait.Show(kWaitCaption, kWaitText);
     // Nothing of the job may outlast the call: a wait that came back early, or the thread's last steps.
     while (!state->ended || !state->finished)

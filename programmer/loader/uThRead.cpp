@@ -86,6 +86,8 @@ void TBaseTh::ended()
     fProg.SetOnProgress(FBkpProgressEvent);
     if (FOnTerminate)
         FOnTerminate(this);
+    if (FOnReleased)
+        FOnReleased();
     deleteLater();
 }
 

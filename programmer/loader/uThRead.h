@@ -31,6 +31,11 @@ public:
     // Runs F on the user-interface thread and waits for it; on that thread itself F simply runs.
     static void Synchronize(const std::function<void()> &F);
 
+    // Called on the user-interface thread once the thread has handed the loader connection back, just
+    // before it frees itself. Set it on that thread right after creating the thread; unlike a second
+    // connection to `finished`, it cannot be dropped by the thread's own deferred deletion.
+    void SetOnReleased(std::function<void()> F) { FOnReleased = std::move(F); }
+
 protected:
     // Hooks the progress of Prog; the concrete class starts the thread at the end of its constructor.
     TBaseTh(TProg &Prog, TThEndEvent AOnTerminate);
@@ -49,6 +54,7 @@ private:
     mutable std::mutex FCS;
     TProg::TProgressEvent FBkpProgressEvent;
     TThEndEvent FOnTerminate;
+    std::function<void()> FOnReleased;
 };
 
 class TReadTh final : public TBaseTh
