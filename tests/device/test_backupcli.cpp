@@ -1,6 +1,8 @@
 // backup-cli as a user runs it: chained commands against a devsim controller, failures as texts.
 #include "uDevsim.h"
 
+#include "uCliRun.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,34 +13,14 @@
 
 namespace {
 
-struct TCliRun
+TRun runBackupCli(const QStringList &args, const QMap<QString, QString> &env = {})
 {
-    int code = -1;
-    QString out, err;
-};
-
-TCliRun runCli(const QStringList &args, const QMap<QString, QString> &env = {})
-{
-    const QString exe =
-        QDir(QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath()).absoluteFilePath("../../backup/app/backup-cli");
-    QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.remove("BACKUP_APASS");
     e.remove("BACKUP_UPASS");
     for (auto it = env.begin(); it != env.end(); ++it)
         e.insert(it.key(), it.value());
-    p.setProcessEnvironment(e);
-    p.start(exe, args);
-    TCliRun r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return runProgram(backupCliPath(), args, 60000, e);
 }
 
 } // namespace
@@ -48,9 +30,9 @@ TEST(BackupCli, ChainedCommandsOnOneConnection)
     TDevsim sim({"controller", "--id", "2222", "--apass", "1234", "--upass", "77"});
     ASSERT_TRUE(sim.ok()) << sim.error().toStdString();
     QTemporaryDir logs;
-    const TCliRun r = runCli({"--port", sim.path(), "--timeout", "2000", "--log", logs.path(), "id", "get", "0x37",
-                              "set", "55", "42", "get", "55", "totals", "status", "hidden", "1"},
-                             {{"BACKUP_APASS", "1234"}});
+    const TRun r = runBackupCli({"--port", sim.path(), "--timeout", "2000", "--log", logs.path(), "id", "get", "0x37", "set",
+                           "55", "42", "get", "55", "totals", "status", "hidden", "1"},
+                          {{"BACKUP_APASS", "1234"}});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.toStdString(),
               "ID: 2222\n10\n42\nlitres: 000000123456\nmoney: 000000654321\nstatus: 0\nflags: 0 0 0\n"
@@ -64,16 +46,16 @@ TEST(BackupCli, FailuresStopTheChainWithTheirText)
     TDevsim sim({"controller", "--apass", "1234"});
     ASSERT_TRUE(sim.ok()) << sim.error().toStdString();
     QTemporaryDir logs;
-    const TCliRun refused = runCli({"--port", sim.path(), "--addr", "1", "--log", logs.path(), "set", "55", "1", "id"});
+    const TRun refused = runBackupCli({"--port", sim.path(), "--addr", "1", "--log", logs.path(), "set", "55", "1", "id"});
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains("Требуется пароль администратора")) << refused.err.toStdString();
     EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString(); // id never ran
 
-    const TCliRun params = runCli({"--port", sim.path(), "--addr", "2", "--log", logs.path(), "params"});
+    const TRun params = runBackupCli({"--port", sim.path(), "--addr", "2", "--log", logs.path(), "params"});
     EXPECT_EQ(params.code, 0);
     EXPECT_TRUE(params.out.startsWith("0x30\n0x31\n")) << params.out.toStdString();
 
-    const TCliRun noTarget = runCli({"--port", sim.path(), "--log", logs.path(), "get", "55"});
+    const TRun noTarget = runBackupCli({"--port", sim.path(), "--log", logs.path(), "get", "55"});
     EXPECT_EQ(noTarget.code, 1);
     EXPECT_TRUE(noTarget.err.contains("укажите --addr или --id")) << noTarget.err.toStdString();
 }
@@ -83,7 +65,7 @@ TEST(BackupCli, SilentDeviceAndCommandLineMistakes)
     TDevsim sim({"controller", "--silent"});
     ASSERT_TRUE(sim.ok()) << sim.error().toStdString();
     QTemporaryDir logs;
-    const TCliRun silent = runCli({"--port", sim.path(), "--timeout", "300", "--log", logs.path(), "id"});
+    const TRun silent = runBackupCli({"--port", sim.path(), "--timeout", "300", "--log", logs.path(), "id"});
     EXPECT_EQ(silent.code, 1);
     EXPECT_TRUE(silent.err.contains("Устройство не отвечает")) << silent.err.toStdString();
 
@@ -101,11 +83,11 @@ TEST(BackupCli, SilentDeviceAndCommandLineMistakes)
         {{"--port", "x", "--apass", "secret", "id"}, "--apass"},
     };
     for (const Case &c : cases) {
-        const TCliRun r = runCli(c.args);
+        const TRun r = runBackupCli(c.args);
         EXPECT_EQ(r.code, 3) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
     }
-    const TCliRun help = runCli({"--help"});
+    const TRun help = runBackupCli({"--help"});
     EXPECT_EQ(help.code, 0);
     for (const char *word : {"id", "get CODE", "set CODE VALUE", "params", "status", "totals", "hidden INDEX",
                              "BACKUP_APASS", "BACKUP_UPASS"})

@@ -1,4 +1,5 @@
 // programmer-cli's enter as a user runs it: a separate process against a device in its working program.
+#include "uCliRun.h"
 #include "uDevsim.h"
 
 #include <gtest/gtest.h>
@@ -9,30 +10,9 @@
 
 namespace {
 
-struct TRun
-{
-    int code = -1;
-    QString out, err;
-};
-
 TRun RunCli(const QStringList &args)
 {
-    QString cli = qEnvironmentVariable("ZRL_PROGRAMMER_CLI");
-    if (cli.isEmpty())
-        cli = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../../programmer/app/programmer-cli");
-    QProcess p;
-    p.start(cli, args);
-    TRun r;
-    if (!p.waitForStarted(10000) || !p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = "did not finish";
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return runCli(args, 120000);
 }
 
 } // namespace

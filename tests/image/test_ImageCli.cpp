@@ -1,5 +1,6 @@
 // backup-cli's image commands as a user runs them: the utility's exit codes, its closing lines,
 // and no image file from a save that did not finish.
+#include "uCliRun.h"
 #include "uCommonEntityTree.h"
 #include "uDevsim.h"
 
@@ -15,42 +16,24 @@
 
 namespace {
 
-struct TCliRun
-{
-    int code = -1;
-    QString out, err;
-};
-
-QString exe()
-{
-    return QDir(QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath())
-        .absoluteFilePath(QStringLiteral("../../backup/app/backup-cli"));
-}
-
-void prepare(QProcess &p)
+// The passwords come from the environment, as a user keeps them off the command line.
+QProcessEnvironment cliEnv()
 {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("BACKUP_APASS"), QStringLiteral("740219"));
     e.insert(QStringLiteral("BACKUP_UPASS"), QStringLiteral("5803"));
-    p.setProcessEnvironment(e);
+    return e;
+}
+
+void prepare(QProcess &p)
+{
+    p.setProcessEnvironment(cliEnv());
     p.setStandardInputFile(QProcess::nullDevice()); // no terminal: nobody to answer
 }
 
-TCliRun runCli(const QStringList &args)
+TRun runBackupCli(const QStringList &args)
 {
-    QProcess p;
-    prepare(p);
-    p.start(exe(), args);
-    TCliRun r;
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return runProgram(backupCliPath(), args, 180000, cliEnv());
 }
 
 struct TCliRig
@@ -65,8 +48,9 @@ struct TCliRig
     }
     QStringList base() const
     {
-        return {QStringLiteral("--port"), sim.path(), QStringLiteral("--timeout"), QStringLiteral("1000"),
-                QStringLiteral("--log"), dir.filePath(QStringLiteral("logs"))};
+        return {QStringLiteral("--port"),    sim.path(),
+                QStringLiteral("--timeout"), QStringLiteral("1000"),
+                QStringLiteral("--log"),     dir.filePath(QStringLiteral("logs"))};
     }
     QString file(const QString &name) const { return dir.filePath(name); }
 };
@@ -84,14 +68,15 @@ TEST(ImageCli, SaveRestoreAndPartialRestore)
     TCliRig rig({QStringLiteral("--switch"), QStringLiteral("1")});
     ASSERT_TRUE(rig.sim.ok()) << rig.sim.error().toStdString();
     const QString image = rig.file(QStringLiteral("sub/img.dev"));
-    TCliRun r = runCli(rig.base() << QStringLiteral("save") << image << QStringLiteral("--switch") << QStringLiteral("1"));
+    TRun r = runBackupCli(rig.base() << QStringLiteral("save") << image << QStringLiteral("--switch") << QStringLiteral("1"));
     ASSERT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(lastLinesAre(r.out, {QStringLiteral("-------------------------------------"),
                                      QStringLiteral("Образ устройства сохранен в файл:"), image,
                                      QStringLiteral("Операция завершена успешно")}))
         << r.out.toStdString();
     // The switch change is shown and, without a terminal, the run goes on at once.
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Переведите тумблер \"Юстировка\" в положение 2 и нажмите кнопку \"OK\"")));
+    EXPECT_TRUE(
+        r.out.contains(QStringLiteral("Переведите тумблер \"Юстировка\" в положение 2 и нажмите кнопку \"OK\"")));
     TXmlTree t;
     QString err;
     ASSERT_TRUE(t.LoadFromFile(image, err)) << err.toStdString();
@@ -100,14 +85,15 @@ TEST(ImageCli, SaveRestoreAndPartialRestore)
     EXPECT_EQ(v, QStringLiteral("10000"));
 
     ASSERT_EQ(rig.sim.command(QStringLiteral("factory")), QStringLiteral("FACTORY"));
-    r = runCli(rig.base() << QStringLiteral("restore") << image << QStringLiteral("--switch") << QStringLiteral("1"));
+    r = runBackupCli(rig.base() << QStringLiteral("restore") << image << QStringLiteral("--switch") << QStringLiteral("1"));
     EXPECT_EQ(r.code, 0) << r.out.toStdString();
     EXPECT_TRUE(lastLinesAre(r.out, {QStringLiteral("Устройство успешно восстановлено из образа"),
                                      QStringLiteral("Операция завершена успешно")}));
 
     TCliRig refusing({QStringLiteral("--refuse"), QStringLiteral("55")});
     ASSERT_TRUE(refusing.sim.ok());
-    r = runCli(refusing.base() << QStringLiteral("restore") << image << QStringLiteral("--switch") << QStringLiteral("none"));
+    r = runBackupCli(refusing.base() << QStringLiteral("restore") << image << QStringLiteral("--switch")
+                               << QStringLiteral("none"));
     EXPECT_EQ(r.code, 1) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(
         QStringLiteral("<err>: Устройство не позволяет записать параметр с кодом 0x37: Невозможно выполнить команду")));
@@ -119,7 +105,7 @@ TEST(ImageCli, FailuresLeaveNoImageAndTellTheirExitCode)
     TCliRig rig({QStringLiteral("--silent-after"), QStringLiteral("30")});
     ASSERT_TRUE(rig.sim.ok()) << rig.sim.error().toStdString();
     const QString image = rig.file(QStringLiteral("img.dev"));
-    TCliRun r = runCli(rig.base() << QStringLiteral("save") << image);
+    TRun r = runBackupCli(rig.base() << QStringLiteral("save") << image);
     EXPECT_EQ(r.code, 3) << r.out.toStdString();
     EXPECT_TRUE(lastLinesAre(r.out, {QStringLiteral("-------------------------------------"),
                                      QStringLiteral("Устройство не отвечает"),
@@ -133,7 +119,7 @@ TEST(ImageCli, FailuresLeaveNoImageAndTellTheirExitCode)
     QFile blocker(ok.file(QStringLiteral("plain")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    r = runCli(ok.base() << QStringLiteral("save") << ok.file(QStringLiteral("plain/img.dev")));
+    r = runBackupCli(ok.base() << QStringLiteral("save") << ok.file(QStringLiteral("plain/img.dev")));
     EXPECT_EQ(r.code, 4) << r.out.toStdString();
     EXPECT_TRUE(lastLinesAre(r.out, {QStringLiteral("Не удалось сохранить образ устройства в файл:"),
                                      QStringLiteral("Не удалось создать директорию"),
@@ -144,7 +130,7 @@ TEST(ImageCli, FailuresLeaveNoImageAndTellTheirExitCode)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<DEVICE Sign=\"00\"/>");
     bad.close();
-    r = runCli(ok.base() << QStringLiteral("restore") << bad.fileName());
+    r = runBackupCli(ok.base() << QStringLiteral("restore") << bad.fileName());
     EXPECT_EQ(r.code, 3);
     EXPECT_TRUE(r.out.contains(QStringLiteral("Файл образа поврежден или изменен")));
 }
@@ -157,7 +143,7 @@ TEST(ImageCli, InterruptAbortsTheSave)
     const QString image = rig.file(QStringLiteral("img.dev"));
     QProcess p;
     prepare(p);
-    p.start(exe(), rig.base() << QStringLiteral("save") << image);
+    p.start(backupCliPath(), rig.base() << QStringLiteral("save") << image);
     ASSERT_TRUE(p.waitForStarted());
     QByteArray out;
     while (!out.contains("Чтение параметров 1-го рукава") && p.waitForReadyRead(30000))
@@ -167,8 +153,8 @@ TEST(ImageCli, InterruptAbortsTheSave)
     ASSERT_TRUE(p.waitForFinished(60000));
     out += p.readAllStandardOutput();
     EXPECT_EQ(p.exitCode(), 2) << out.toStdString();
-    EXPECT_TRUE(lastLinesAre(QString::fromUtf8(out), {QStringLiteral("Прервано пользователем"),
-                                                      QStringLiteral("Прервано пользователем")}))
+    EXPECT_TRUE(lastLinesAre(QString::fromUtf8(out),
+                             {QStringLiteral("Прервано пользователем"), QStringLiteral("Прервано пользователем")}))
         << out.toStdString();
     EXPECT_FALSE(QFile::exists(image));
 }

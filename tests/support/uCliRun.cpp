@@ -13,11 +13,22 @@ QString cliPath()
         .absoluteFilePath(QStringLiteral("../../programmer/app/programmer-cli"));
 }
 
+QString backupCliPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../../backup/app/backup-cli"));
+}
+
 TRun runCli(const QStringList &args, int timeoutMs, const QProcessEnvironment &env)
+{
+    return runProgram(cliPath(), args, timeoutMs, env);
+}
+
+TRun runProgram(const QString &program, const QStringList &args, int timeoutMs, const QProcessEnvironment &env)
 {
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(cliPath(), args);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(program, args);
     if (!p.waitForStarted(10000)) {
         TRun r;
         r.err = QStringLiteral("did not start");
