@@ -81,6 +81,11 @@ QString TSimLoader::Stats() const
     return s.Line();
 }
 
+QString TSimLoader::StatsAfter(const QString &ownLine, const TSimLoader *loader)
+{
+    return loader ? ownLine + loader->Stats().mid(QString("STATS").size()) : ownLine;
+}
+
 QString TSimLoader::Command(const QString &line)
 {
     if (line == "keys") {

@@ -105,11 +105,7 @@ QString TSimProtected::Stats() const
 {
     TSimStats s = fStats;
     s.Set("loader", fLoader ? 1 : 0);
-    QString line = s.Line();
-    // The loader's counters follow; its "frames" comes after this model's and is the one read.
-    if (fLoader)
-        line += fLoader->Stats().mid(QString("STATS").size());
-    return line;
+    return TSimLoader::StatsAfter(s.Line(), fLoader.get());
 }
 
 QString TSimProtected::Command(const QString &line)

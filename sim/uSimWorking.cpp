@@ -54,10 +54,7 @@ QString TSimWorking::Stats() const
 {
     TSimStats s = fStats;
     s.Set("switched", fSwitched ? 1 : 0);
-    QString line = s.Line();
-    if (fLoader)
-        line += fLoader->Stats().mid(QString("STATS").size());
-    return line;
+    return TSimLoader::StatsAfter(s.Line(), fLoader.get());
 }
 
 QString TSimWorking::Command(const QString &line)
