@@ -118,7 +118,7 @@ TEST_F(LogDir, SizeLimitRollsOverAfterTheLineThatReachesIt)
     QThread::sleep(1); // the next name carries the time of the roll-over
     log.AddStrSimple(QStringLiteral("c"));
     ASSERT_EQ(files().size(), 2);
-    files().removeAll(first);
+    EXPECT_EQ(content(first).size(), 124) << "the full file is left as it was";
 }
 
 TEST_F(LogDir, ContinuePreviousFile)
