@@ -1,5 +1,6 @@
 #include "uMyComPort.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -350,6 +351,33 @@ uint32_t TMyComPort::WriteBuffer(const void *Buffer, uint32_t Size)
     if (FOnDataSent)
         FOnDataSent(this);
     return written;
+}
+
+uint32_t TMyComPort::DrainLateBytes(uint32_t GuardMs, uint32_t MaxMs)
+{
+    if (!Opened())
+        return 0;
+    const TCommTimeouts saved = fCTO;
+    SetTimeoutsSpec_ReadImmediatelyWaitForFirst(saved.WriteTotalTimeoutMultiplier,
+                                                saved.WriteTotalTimeoutConstant, GuardMs);
+    ApplyTimeouts();
+    uint32_t dropped = 0;
+    QElapsedTimer spent;
+    spent.start();
+    char buf[256];
+    // A line that keeps talking (noise, another device's traffic) ends the drain at MaxMs, so the
+    // guard can delay the next request but never stall it.
+    while (spent.elapsed() < qint64(MaxMs)) {
+        const uint32_t n = ReadBuffer(buf, sizeof buf);
+        if (n == 0)
+            break;
+        dropped += n;
+    }
+    fCTO = saved;
+    ApplyTimeouts();
+    if (dropped)
+        Log(QStringLiteral("Отброшено запоздавших байт: %1").arg(dropped));
+    return dropped;
 }
 
 uint32_t TMyComPort::ReadStr(QByteArray &Str, uint32_t Count)

@@ -139,6 +139,11 @@ public:
     uint32_t ReadStr(QByteArray &Str, uint32_t Count);
     uint32_t WriteStr(const QByteArray &Str);
 
+    // Reads and drops whatever arrives until the line has been silent for GuardMs (bounded by
+    // MaxMs in all), then restores the time-outs; returns the bytes dropped. Called after a request
+    // went unanswered, before the next one: a reply that was only late must never be taken as the
+    // answer to the request sent after it.
+    uint32_t DrainLateBytes(uint32_t GuardMs, uint32_t MaxMs = 2000);
     bool ClearBuffers();
     bool ClearRxBuffer();
     bool ClearTxBuffer();

@@ -10,6 +10,7 @@
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -289,6 +290,39 @@ TEST_F(OpenPort, EchoSuppression)
     EXPECT_EQ(port.EchoCount(), 3);
     port.ClearBuffers();
     EXPECT_EQ(port.EchoCount(), 0);
+}
+
+TEST_F(OpenPort, LateBytesAreDrainedAndTheNextReplyIsRead)
+{
+    port.SetTimeouts(0, 100, 0, 0, 300);
+    ASSERT_TRUE(port.ApplyTimeouts());
+    std::thread late([this] {
+        pty.send("LATE1");
+        std::this_thread::sleep_for(30ms); // a gap shorter than the guard: still the same late reply
+        pty.send("LATE2");
+    });
+    EXPECT_EQ(port.DrainLateBytes(80), 10u);
+    late.join();
+    EXPECT_EQ(port.TimeoutsAsString(), QStringLiteral("RI:0 RM:0 RC:300 WM:0 WC:100")) << "time-outs restored";
+    pty.send("NEXT");
+    QByteArray got;
+    port.ReadStr(got, 4);
+    EXPECT_EQ(got, QByteArray("NEXT"));
+    EXPECT_EQ(port.DrainLateBytes(20), 0u) << "a silent line drains nothing";
+
+    // A line that never falls silent ends the drain at its bound.
+    std::atomic<bool> stop{false};
+    std::thread noise([&] {
+        while (!stop) {
+            pty.send("x");
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    const auto t0 = steady_clock::now();
+    EXPECT_GT(port.DrainLateBytes(50, 300), 0u);
+    EXPECT_LT(steady_clock::now() - t0, 1500ms);
+    stop = true;
+    noise.join();
 }
 
 TEST_F(OpenPort, VanishingLineFailsAndPortStaysUsable)
