@@ -48,6 +48,23 @@ start_devsim ctl controller --id 777
 backup-cli --port "$T/ctl" --id 777 save "$HOME/image.dev" >"$T/save.out" 2>&1 || { cat "$T/save.out"; fail "save"; }
 grep -aq 'Sign="[0-9A-F]\{32\}"' "$HOME/image.dev" || fail "the saved image holds no signature"
 
+# Installed, installed again over itself (the upgrade path) and removed by dpkg in a root of its
+# own: the user's settings, images and logs stay; the programs go.
+SYS="$T/sys"
+mkdir -p "$SYS/var/lib/dpkg/info" "$SYS/var/lib/dpkg/updates"
+touch "$SYS/var/lib/dpkg/status"
+mkdir -p "$HOME/.config/Zirel"
+echo '[Recent]' >"$HOME/.config/Zirel/Programmer.conf"
+before=$(cd "$HOME" && find . -type f | sort | xargs md5sum)
+dpkgr() { dpkg --root="$SYS" --force-depends --force-script-chrootless --force-not-root "$@" >>"$T/dpkg.log" 2>&1 \
+  || { cat "$T/dpkg.log"; fail "dpkg $*"; }; }
+dpkgr -i "$T"/debs/*.deb
+dpkgr -i "$T"/debs/*.deb
+[ -x "$SYS/usr/lib/zirel-service-tools/programmer-cli" ] || fail "dpkg did not install the programs"
+dpkgr -r zirel-service-tools zirel-devsim
+[ ! -e "$SYS/usr/lib/zirel-service-tools/programmer-cli" ] || fail "removing left the programs"
+[ "$before" = "$(cd "$HOME" && find . -type f | sort | xargs md5sum)" ] || fail "installing or removing touched the user's files"
+
 if command -v lintian >/dev/null; then
   lintian --suppress-tags desktop-command-not-in-package,initial-upload-closes-no-bugs \
     "$T"/debs/*.deb >"$T/lintian.out" 2>&1 || true
