@@ -2,6 +2,7 @@
 // kernel would follow them, and a failure names its cause and the file.
 #include "uSafeFile.h"
 #include "uSmallDisk.h"
+#include "uTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray bytesOf(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool put(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QStringList everything(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
 
 uid_t nobody()
 {
@@ -83,13 +67,13 @@ TEST_P(SafeSave, ReplacesWholeOrNotAtAll)
     const QString victim = tmp.filePath(QStringLiteral("victim"));
     const QString box = tmp.filePath(QStringLiteral("box"));
     const QString fn = box + QStringLiteral("/x.bin");
-    ASSERT_TRUE(put(victim, "root's own file"));
+    ASSERT_TRUE(PutFile(victim, "root's own file"));
     if (c.layout != lMissingFolder) {
         ASSERT_TRUE(QDir().mkdir(box));
     }
     switch (c.layout) {
     case lOwnFile:
-        ASSERT_TRUE(put(fn, "old"));
+        ASSERT_TRUE(PutFile(fn, "old"));
         ASSERT_EQ(::chmod(QFile::encodeName(fn).constData(), 0640), 0);
         break;
     case lOwnLink: ASSERT_TRUE(QFile::link(victim, fn)); break;
@@ -111,22 +95,22 @@ TEST_P(SafeSave, ReplacesWholeOrNotAtAll)
 
     if (c.saved) {
         EXPECT_TRUE(err.isEmpty()) << err.toStdString();
-        EXPECT_EQ(bytesOf(fn), QByteArray("new bytes"));
+        EXPECT_EQ(FileBytesOr(fn), QByteArray("new bytes"));
         EXPECT_EQ(QFileInfo(fn).isSymLink(), throughLink) << "a followed link stays a link";
-        EXPECT_EQ(bytesOf(victim), throughLink ? QByteArray("new bytes") : QByteArray("root's own file"));
+        EXPECT_EQ(FileBytesOr(victim), throughLink ? QByteArray("new bytes") : QByteArray("root's own file"));
     } else {
         EXPECT_TRUE(err.startsWith(fn + QStringLiteral(": "))) << err.toStdString();
         EXPECT_TRUE(err.contains(QLatin1String(c.errorPart))) << err.toStdString();
-        EXPECT_EQ(bytesOf(victim), QByteArray("root's own file"));
+        EXPECT_EQ(FileBytesOr(victim), QByteArray("root's own file"));
     }
     if (c.layout == lOwnFile) {
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(fn).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0640u) << "who may read it stays as it was";
     }
-    EXPECT_EQ(everything(tmp.path()), QStringList{QStringLiteral("victim")}) << "no temporary file left";
+    EXPECT_EQ(AllFiles(tmp.path()), QStringList{QStringLiteral("victim")}) << "no temporary file left";
     if (c.layout != lMissingFolder) {
-        EXPECT_EQ(everything(box), QStringList{QStringLiteral("x.bin")}) << "no temporary file left";
+        EXPECT_EQ(AllFiles(box), QStringList{QStringLiteral("x.bin")}) << "no temporary file left";
     }
 }
 
@@ -140,14 +124,14 @@ TEST(SafeSaveDisk, FullDiskKeepsTheOldFile)
     ASSERT_TRUE(disk.ok()) << disk.error().toStdString();
     const QString fn = disk.filePath(QStringLiteral("image.bin"));
     const QByteArray old(8192, 'o');
-    ASSERT_TRUE(put(fn, old));
+    ASSERT_TRUE(PutFile(fn, old));
     ASSERT_TRUE(disk.Fill());
 
     const QString err = SaveFileSafely(fn, QByteArray(16384, 'n'));
 
     EXPECT_EQ(err, fn + QStringLiteral(": No space left on device"));
-    EXPECT_EQ(bytesOf(fn), old);
-    EXPECT_EQ(everything(disk.path()), (QStringList{QStringLiteral("filler"), QStringLiteral("image.bin")}));
+    EXPECT_EQ(FileBytesOr(fn), old);
+    EXPECT_EQ(AllFiles(disk.path()), (QStringList{QStringLiteral("filler"), QStringLiteral("image.bin")}));
 }
 
 // A check before the rename that fails leaves the old file and no temporary one.
@@ -155,7 +139,7 @@ TEST(SafeSaveDisk, FailureBeforeTheRenameRemovesTheTemporaryFile)
 {
     QTemporaryDir tmp;
     const QString fn = tmp.filePath(QStringLiteral("a.bin"));
-    ASSERT_TRUE(put(fn, "old"));
+    ASSERT_TRUE(PutFile(fn, "old"));
     QString seen;
     EXPECT_THROW((void)SaveFileSafely(fn, "new",
                                       [&](const QString &temp) {
@@ -163,8 +147,8 @@ TEST(SafeSaveDisk, FailureBeforeTheRenameRemovesTheTemporaryFile)
                                           throw std::runtime_error("stop");
                                       }),
                  std::runtime_error);
-    EXPECT_EQ(bytesOf(seen), QByteArray("<missing>"));
+    EXPECT_EQ(FileBytesOr(seen), QByteArray("<missing>"));
     EXPECT_EQ(QFileInfo(seen).absolutePath(), tmp.path()) << "written in the target's own folder";
-    EXPECT_EQ(bytesOf(fn), QByteArray("old"));
-    EXPECT_EQ(everything(tmp.path()), QStringList{QStringLiteral("a.bin")});
+    EXPECT_EQ(FileBytesOr(fn), QByteArray("old"));
+    EXPECT_EQ(AllFiles(tmp.path()), QStringList{QStringLiteral("a.bin")});
 }

@@ -3,6 +3,7 @@
 #include "uCliRun.h"
 #include "uDevsim.h"
 #include "uSmallDisk.h"
+#include "uTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray bytesOf(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool put(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QStringList everything(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
 
 QString lastLine(const QString &text)
 {
@@ -61,7 +45,7 @@ TEST(FilesOfARun, ReadBackOnAFullDiskKeepsTheOldFile)
     QByteArray program(".CiF");
     for (int i = 4; i < 40000; ++i)
         program.append(char((i * 7 + i / 300) & 0xFF));
-    ASSERT_TRUE(put(work.filePath(QStringLiteral("program.cif")), program));
+    ASSERT_TRUE(PutFile(work.filePath(QStringLiteral("program.cif")), program));
     const QString back = disk.filePath(QStringLiteral("back.cif"));
     // A device of its own for each run: a finished read leaves the line at the speed it negotiated.
     auto readBack = [&] {
@@ -75,21 +59,21 @@ TEST(FilesOfARun, ReadBackOnAFullDiskKeepsTheOldFile)
                       120000);
     };
     const QByteArray old(8192, 'o');
-    ASSERT_TRUE(put(back, old));
+    ASSERT_TRUE(PutFile(back, old));
     ASSERT_TRUE(disk.Fill());
 
     TRun r = readBack();
     EXPECT_EQ(r.code, 1) << r.err.toStdString();
     EXPECT_EQ(lastLine(r.err), back + QStringLiteral(": No space left on device")) << r.err.toStdString();
-    EXPECT_EQ(bytesOf(back), old);
-    EXPECT_EQ(everything(disk.path()), (QStringList{QStringLiteral("back.cif"), QStringLiteral("filler")}));
+    EXPECT_EQ(FileBytesOr(back), old);
+    EXPECT_EQ(AllFiles(disk.path()), (QStringList{QStringLiteral("back.cif"), QStringLiteral("filler")}));
 
     // With room again the same read replaces the old copy.
     ASSERT_TRUE(QFile::remove(disk.filePath(QStringLiteral("filler"))));
     r = readBack();
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(bytesOf(back) == program);
-    EXPECT_EQ(everything(disk.path()), QStringList{QStringLiteral("back.cif")});
+    EXPECT_TRUE(FileBytesOr(back) == program);
+    EXPECT_EQ(AllFiles(disk.path()), QStringList{QStringLiteral("back.cif")});
 }
 
 // Root saves an image to x.dev in a shared sticky folder, where another user has made x.dev a link to
@@ -103,7 +87,7 @@ TEST(FilesOfARun, ImageSaveRefusesAnotherUsersLinkInASharedFolder)
     ASSERT_TRUE(QDir().mkdir(shared));
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
     const QString victim = tmp.filePath(QStringLiteral("root-only.conf"));
-    ASSERT_TRUE(put(victim, "root's settings\n"));
+    ASSERT_TRUE(PutFile(victim, "root's settings\n"));
     const QString link = shared + QStringLiteral("/x.dev");
     ASSERT_TRUE(QFile::link(victim, link));
     ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), pw->pw_uid, pw->pw_gid), 0);
@@ -119,9 +103,9 @@ TEST(FilesOfARun, ImageSaveRefusesAnotherUsersLinkInASharedFolder)
     EXPECT_TRUE(r.out.contains(QStringLiteral("Не удалось сохранить образ устройства в файл:\n") + link +
                                QStringLiteral(": Permission denied")))
         << r.out.toStdString();
-    EXPECT_EQ(bytesOf(victim), QByteArray("root's settings\n"));
+    EXPECT_EQ(FileBytesOr(victim), QByteArray("root's settings\n"));
     EXPECT_EQ(QFile::symLinkTarget(link), victim);
-    EXPECT_EQ(everything(shared), QStringList{QStringLiteral("x.dev")});
+    EXPECT_EQ(AllFiles(shared), QStringList{QStringLiteral("x.dev")});
 }
 
 // Eight runs that start within one second write eight logs into one folder, each holding its own
@@ -151,11 +135,11 @@ TEST(FilesOfARun, ParallelRunsKeepTheirOwnLogs)
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         files << logOf(r);
     }
-    EXPECT_EQ(everything(logs.path()).size(), kRuns);
+    EXPECT_EQ(AllFiles(logs.path()).size(), kRuns);
     for (int i = 0; i < kRuns; ++i) {
         SCOPED_TRACE(files[i].toStdString());
         EXPECT_EQ(files.count(files[i]), 1) << "a log of its own";
-        const QString text = QString::fromLatin1(bytesOf(files[i]));
+        const QString text = QString::fromLatin1(FileBytesOr(files[i]));
         EXPECT_EQ(text.count(QStringLiteral(" Open ")), 1) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral(" Open ") + sims[size_t(i)]->path() + QStringLiteral("\r\n")));
         const QString answer = QStringLiteral(" << [6]   9B 00 %1 23 ").arg(1 + i, 2, 16, QLatin1Char('0'));
