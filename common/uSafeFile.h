@@ -14,7 +14,8 @@ using TBeforeReplace = std::function<void(const QString &TempFile)>;
 
 // Writes Bytes beside FN and renames them over it. A link at FN is followed the way the kernel allows
 // it for links in shared folders. Empty on success, else the cause and the file.
-[[nodiscard]] QString SaveFileSafely(const QString &FN, const QByteArray &Bytes, const TBeforeReplace &BeforeReplace = {});
+[[nodiscard]] QString SaveFileSafely(const QString &FN, const QByteArray &Bytes,
+                                     const TBeforeReplace &BeforeReplace = {});
 
 // A log file opened for append and never through a link: CreateNew creates it and fails with Taken
 // when the name exists; otherwise an existing file is continued and a missing one created. The handle,

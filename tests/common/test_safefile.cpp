@@ -26,13 +26,13 @@ uid_t nobody()
 // Where the save is aimed, relative to a fresh folder holding "victim" (someone's file) and a
 // subfolder "box" that the case sets up.
 enum TLayout {
-    lNewFile,             // box/x.bin does not exist
-    lOwnFile,             // box/x.bin exists, mode 0640
-    lOwnLink,             // box/x.bin is this user's link to victim
-    lForeignLinkSticky,   // box is world-writable and sticky, x.bin another user's link to victim
-    lFolderOwnersLink,    // the same, but the other user owns the folder too
-    lForeignLinkPlain,    // another user's link in a folder only its owner may write
-    lMissingFolder,       // box does not exist
+    lNewFile,           // box/x.bin does not exist
+    lOwnFile,           // box/x.bin exists, mode 0640
+    lOwnLink,           // box/x.bin is this user's link to victim
+    lForeignLinkSticky, // box is world-writable and sticky, x.bin another user's link to victim
+    lFolderOwnersLink,  // the same, but the other user owns the folder too
+    lForeignLinkPlain,  // another user's link in a folder only its owner may write
+    lMissingFolder,     // box does not exist
 };
 
 struct TSaveCase
@@ -104,7 +104,9 @@ TEST_P(SafeSave, ReplacesWholeOrNotAtAll)
         EXPECT_EQ(FileBytesOr(victim), QByteArray("root's own file"));
     }
     if (c.layout == lOwnFile) {
-        struct stat st {};
+        struct stat st
+        {
+        };
         ASSERT_EQ(::stat(QFile::encodeName(fn).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0640u) << "who may read it stays as it was";
     }

@@ -28,8 +28,8 @@ QString lastLine(const QString &text)
 
 QString logOf(const TRun &r)
 {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^log: (.*)$"), QRegularExpression::MultilineOption)
-                                          .match(r.err);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^log: (.*)$"), QRegularExpression::MultilineOption).match(r.err);
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
@@ -94,11 +94,11 @@ TEST(FilesOfARun, ImageSaveRefusesAnotherUsersLinkInASharedFolder)
     TDevsim sim({QStringLiteral("controller")});
     ASSERT_TRUE(sim.ok()) << sim.error().toStdString();
 
-    const TRun r = runProgram(backupCliPath(),
-                              {QStringLiteral("--port"), sim.path(), QStringLiteral("--log"),
-                               tmp.filePath(QStringLiteral("logs")), QStringLiteral("save"), link,
-                               QStringLiteral("--switch"), QStringLiteral("none")},
-                              180000);
+    const TRun r =
+        runProgram(backupCliPath(),
+                   {QStringLiteral("--port"), sim.path(), QStringLiteral("--log"), tmp.filePath(QStringLiteral("logs")),
+                    QStringLiteral("save"), link, QStringLiteral("--switch"), QStringLiteral("none")},
+                   180000);
     EXPECT_EQ(r.code, 4) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Не удалось сохранить образ устройства в файл:\n") + link +
                                QStringLiteral(": Permission denied")))
@@ -115,8 +115,8 @@ TEST(FilesOfARun, ParallelRunsKeepTheirOwnLogs)
     constexpr int kRuns = 8;
     std::vector<std::unique_ptr<TDevsim>> sims;
     for (int i = 0; i < kRuns; ++i) {
-        sims.push_back(std::make_unique<TDevsim>(QStringList{QStringLiteral("loader"), QStringLiteral("--id"),
-                                                             QString::number(0x2301 + i)}));
+        sims.push_back(std::make_unique<TDevsim>(
+            QStringList{QStringLiteral("loader"), QStringLiteral("--id"), QString::number(0x2301 + i)}));
         ASSERT_TRUE(sims.back()->ok()) << sims.back()->error().toStdString();
     }
     QTemporaryDir logs;

@@ -4,7 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-class TSmallDisk {
+class TSmallDisk
+{
 public:
     explicit TSmallDisk(int KiB = 64);
     ~TSmallDisk();
