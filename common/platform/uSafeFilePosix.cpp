@@ -28,9 +28,7 @@ QByteArray folderOf(const QByteArray &path)
 // only by its owner, or when the folder's owner made it. Another user's link there may point anywhere.
 bool mayFollow(const struct stat &link, const QByteArray &folder)
 {
-    struct stat dir
-    {
-    };
+    struct stat dir = {};
     if (::stat(folder.constData(), &dir) != 0)
         return false;
     const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
@@ -42,9 +40,7 @@ QString resolveTarget(const QString &FN, QByteArray &path)
 {
     path = QFile::encodeName(FN);
     for (int hops = 0;; ++hops) {
-        struct stat st
-        {
-        };
+        struct stat st = {};
         if (::lstat(path.constData(), &st) != 0)
             return errno == ENOENT ? QString() : fileError(FN, errno);
         if (!S_ISLNK(st.st_mode))
@@ -119,12 +115,11 @@ QString SaveFileSafely(const QString &FN, const QByteArray &Bytes, const TBefore
             return fileError(FN, e);
         }
     }
-    // A replaced file keeps who may read it.
-    struct stat old
-    {
-    };
+    // A replaced file keeps who may read and write it; the set-id bits stay behind, since the new file
+    // may belong to someone else.
+    struct stat old = {};
     if (::stat(target.constData(), &old) == 0)
-        (void)::fchmod(tmp.fd, old.st_mode & 07777);
+        (void)::fchmod(tmp.fd, old.st_mode & 0777);
     if (!writeAll(tmp.fd, Bytes) || ::fsync(tmp.fd) != 0)
         return fileError(FN, errno);
     const int fd = tmp.fd;
@@ -166,9 +161,7 @@ int OpenLogFile(const QString &FN, bool CreateNew, bool &Taken)
     }
     if (fd < 0)
         return -1;
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         Taken = true;

@@ -104,9 +104,7 @@ TEST_P(SafeSave, ReplacesWholeOrNotAtAll)
         EXPECT_EQ(FileBytesOr(victim), QByteArray("root's own file"));
     }
     if (c.layout == lOwnFile) {
-        struct stat st
-        {
-        };
+        struct stat st = {};
         ASSERT_EQ(::stat(QFile::encodeName(fn).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0640u) << "who may read it stays as it was";
     }
