@@ -74,7 +74,7 @@ TEST_P(SafeSave, ReplacesWholeOrNotAtAll)
     switch (c.layout) {
     case lOwnFile:
         ASSERT_TRUE(PutFile(fn, "old"));
-        ASSERT_EQ(::chmod(QFile::encodeName(fn).constData(), 0640), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(fn).constData(), 02640), 0);
         break;
     case lOwnLink: ASSERT_TRUE(QFile::link(victim, fn)); break;
     case lForeignLinkSticky:
@@ -106,7 +106,7 @@ TEST_P(SafeSave, ReplacesWholeOrNotAtAll)
     if (c.layout == lOwnFile) {
         struct stat st = {};
         ASSERT_EQ(::stat(QFile::encodeName(fn).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0640u) << "who may read it stays as it was";
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << "who may read it stays as it was, without the set-id bit";
     }
     EXPECT_EQ(AllFiles(tmp.path()), QStringList{QStringLiteral("victim")}) << "no temporary file left";
     if (c.layout != lMissingFolder) {
