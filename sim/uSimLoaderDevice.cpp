@@ -252,6 +252,7 @@ TSimLoaderReply TSimLoaderDevice::Tlv(const QByteArray &body)
                 r.body += Item(4, item.value.mid(1));
             } else if (uint8_t(item.value[0]) == 0x02) {
                 r.speedConfirmed = true;
+                fStats.Add("speedconfirms");
                 r.body += Item(4, StatusValue());
             } else {
                 r.body += ErrorItem(4, kUnsupported);
