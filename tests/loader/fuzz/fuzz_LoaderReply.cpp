@@ -1,0 +1,15 @@
+// libFuzzer entry over ExerciseLoaderReply (uLoaderExercise.h).
+#include "uLoaderExercise.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString problem = ExerciseLoaderReply(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", problem.toUtf8().constData());
+        std::abort();
+    }
+    return 0;
+}
