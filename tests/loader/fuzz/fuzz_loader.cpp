@@ -1,4 +1,4 @@
-// libFuzzer entry over ExerciseCifImage (uLoaderExercise.h).
+// libFuzzer entry over one exercise of uLoaderExercise.h, chosen by the target (ZRL_EXERCISE).
 #include "uLoaderExercise.h"
 
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString problem = ExerciseCifImage(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QString problem = ZRL_EXERCISE(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", problem.toUtf8().constData());
         std::abort();
