@@ -4,8 +4,7 @@
 #include "uMyComPort.h"
 #include "uPassRequest.h"
 #include "uProtocol.h"
-
-#include <QFile>
+#include "uSafeFile.h"
 
 #include <algorithm>
 
@@ -192,15 +191,9 @@ QString TProg::Read(const QString &FN, uint32_t ID, int32_t GLen)
     const QString err = ReadImage(ID, GLen, data);
     if (!err.isEmpty())
         return err;
-    QFile file(FN);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(file.errorString());
-    if (file.write(data) != data.size() || !file.flush()) {
-        const QString text = file.errorString();
-        file.remove(); // no file that holds part of a program
-        return fail(text);
-    }
-    return QString();
+    // An existing file is replaced only by a complete copy: a full disk leaves it as it was.
+    const QString saved = SaveFileSafely(FN, data);
+    return saved.isEmpty() ? QString() : fail(saved);
 }
 
 QString TProg::ReadImage(uint32_t ID, int32_t GLen, QByteArray &Data)
