@@ -166,6 +166,7 @@ void TProg::SetComPort(TMyComPort *Port)
     if (FComPort)
         FComPort->SetOnLog(nullptr);
     FComPort = Port;
+    FLateReplyDue = false;
     routePortLog();
 }
 

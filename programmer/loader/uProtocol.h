@@ -125,8 +125,8 @@ public:
     [[nodiscard]] QString Read(const QString &FN, uint32_t ID, int32_t GLen);
     // The same into memory: exactly the bytes a file would get.
     [[nodiscard]] QString ReadImage(uint32_t ID, int32_t GLen, QByteArray &Data);
-    // Reads back what device ID holds (its 32-bit length, then the program) and compares it with the
-    // image a Write of the same arguments sent.
+    // Reads back what device ID holds and compares it with the image a Write of the same arguments
+    // sent: a device may keep the image as sent or put its 32-bit length in front of it.
     [[nodiscard]] QString Verify(const QByteArray &TempFile, uint32_t ID, int32_t DLen);
 
     // Replies come back unstuffed, from the start byte to the check.
