@@ -228,7 +228,12 @@ void TProg::drainLateReply()
     if (!FLateReplyDue)
         return;
     FLateReplyDue = false;
-    (void)FComPort->DrainLateBytes(LateReplyGuardMs(FComPort->Timeouts()->ReadTotalTimeoutConstant));
+    // The guard is the time-out the first byte of a reply is waited for (all bits set in the
+    // multiplier marks a mode, not a time).
+    const PTimeouts t = FComPort->Timeouts();
+    const uint64_t perByte = t->ReadTotalTimeoutMultiplier == TMyComPort::MAXDWORD ? 0 : t->ReadTotalTimeoutMultiplier;
+    const uint64_t firstByte = std::min<uint64_t>(t->ReadTotalTimeoutConstant + perByte, UINT32_MAX);
+    (void)FComPort->DrainLateBytes(LateReplyGuardMs(uint32_t(firstByte)));
 }
 
 void TProg::readUntilSilence(QByteArray &raw)

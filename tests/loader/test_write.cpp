@@ -96,7 +96,7 @@ TEST(FirmwareWrite, BlocksCodesAndPadding)
 TEST(FirmwareWrite, LastBlockTriesFollowTheReadTimeOut)
 {
     // A device that takes far longer than the final wait to program its flash: the client gives up
-    // after its tries, each one read time-out long.
+    // after its tries, each one read time-out long, with the line drained as long again between them.
     struct
     {
         uint32_t rm, rc;
