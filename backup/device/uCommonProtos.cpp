@@ -18,12 +18,28 @@ void TProto::SetupCanal()
 
 TErrCode TProto::WriteRead(const QByteArray &txBuf, QByteArray &rxBuf, const QString &Desc, const QByteArray &LogBuf)
 {
+    return WriteRead(txBuf, rxBuf, Desc, LogBuf, {});
+}
+
+TErrCode TProto::WriteRead(const QByteArray &txBuf, QByteArray &rxBuf, const QString &Desc, const QByteArray &LogBuf,
+                           const TForeignTest &Foreign)
+{
     rxBuf.clear();
     if (!fCanal)
         return TErrCode::Text(QStringLiteral("Не задан канал связи"));
-    return fCanal->WriteRead(
-        txBuf, rxBuf, [this](const QByteArray &rx, ICommonLogger *log) { return IsReplyComplete(rx, log); }, Desc,
-        LogBuf);
+    auto complete = [this, &Foreign](QByteArray &rx, ICommonLogger *log) {
+        if (!IsReplyComplete(rx, log))
+            return false;
+        if (!Foreign || !Foreign(rx))
+            return true;
+        if (log) {
+            log->AddStr(QStringLiteral("Ответ на другой запрос отброшен"), false, QStringLiteral("**"));
+            log->AddHexData(rx, false);
+        }
+        rx.clear();
+        return false;
+    };
+    return fCanal->WriteRead(txBuf, rxBuf, complete, Desc, LogBuf);
 }
 
 TErrCode TProto::WriteNoWait(const QByteArray &txBuf, const QString &Desc, const QByteArray &LogBuf)
