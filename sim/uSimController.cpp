@@ -14,6 +14,16 @@
 
 #include <cmath>
 
+bool TSimCtrlOnce::Take(QList<QByteArray> &prefixes, const QByteArray &data)
+{
+    for (qsizetype i = 0; i < prefixes.size(); ++i)
+        if (data.startsWith(prefixes[i])) {
+            prefixes.removeAt(i);
+            return true;
+        }
+    return false;
+}
+
 TSimController::TSimController(TSimLine &line, const TSimCtrlOptions &options, const TSimFaultOptions &faults,
                                QObject *parent)
     : TSimModel(parent), fLine(line), fOptions(options), fFaults(faults)
@@ -140,7 +150,16 @@ void TSimController::Serve(const TSimCtrlRequest &r, const QString &where, const
     const TSimCtrlAnswer a = fDevice->Handle(r);
     if (!a.answer)
         return;
-    const QByteArray packet = a.single ? QByteArray(1, a.single) : SimCtrlPacket(a.text, fFaults.TakeBadCrc());
+    QByteArray packet = a.single ? QByteArray(1, a.single) : SimCtrlPacket(a.text, fFaults.TakeBadCrc());
+    if (!a.single && !a.text.isEmpty() && TSimCtrlOnce::Take(fOptions.once.flip6, r.data)) {
+        // The check byte's forced bit 6 cannot show this flip; only the character's complement can.
+        packet[packet.size() - 5] = char(packet[packet.size() - 5] ^ 0x40);
+        fStats.Add("flip6");
+    }
+    if (TSimCtrlOnce::Take(fOptions.once.late, r.data)) {
+        delayMs += fOptions.once.lateMs;
+        fStats.Add("late");
+    }
     const QByteArray wire = fFaults.Damage(packet);
     fStats.Add("replies");
     auto go = [this, wire, where, send] {
@@ -169,6 +188,12 @@ void AddControllerOptions(QCommandLineParser &parser)
         {"refuse", "controller: writes of these parameter codes are refused", "LIST"},
         {"unreadable", "controller: reads of these parameter codes get a reply without a value", "LIST"},
         {"restart-ms", "controller: silence after a protocol switch (default 1000)", "MS"},
+        {"modes", "controller: the nozzles' modes (default 1 each; 0 = not in use, as the factory leaves them)", "LIST"},
+        {"late", "controller fault: the first request whose command text begins with TEXT is answered late "
+                 "(repeat for more)", "TEXT"},
+        {"late-ms", "controller fault: how late (default 650)", "MS"},
+        {"flip6", "controller fault: the first reply to a request beginning with TEXT has bit 6 of its last "
+                  "character flipped, complement and check byte left as they were (repeat for more)", "TEXT"},
     });
 }
 
@@ -220,6 +245,25 @@ namespace {
     if (!codes("unreadable", unreadable))
         return "--unreadable: parameter codes";
     o.state.unreadable.insert(unreadable.begin(), unreadable.end());
+    std::vector<int> modes;
+    if (!codes("modes", modes) || (!modes.empty() && modes.size() != o.state.nozzles.size()))
+        return "--modes: one number per nozzle";
+    for (size_t k = 0; k < modes.size(); ++k) {
+        if (modes[k] < 0 || modes[k] > 9)
+            return "--modes: 0..9";
+        o.state.nozzles[k].mode = modes[k];
+        o.state.nozzles[k].params[50] = QString::number(modes[k]);
+    }
+    for (const QString &t : p.values("late"))
+        o.once.late << t.toLatin1();
+    for (const QString &t : p.values("flip6"))
+        o.once.flip6 << t.toLatin1();
+    if (p.isSet("late-ms")) {
+        const auto v = ParseU32(p.value("late-ms"));
+        if (!v || *v > 60000)
+            return "--late-ms: 0..60000";
+        o.once.lateMs = int(*v);
+    }
     if (p.isSet("restart-ms")) {
         const auto v = ParseU32(p.value("restart-ms"));
         if (!v)

@@ -9,7 +9,9 @@
 #include "uSimStats.h"
 #include "uSimTrace.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QMap>
 
 #include <functional>
@@ -20,8 +22,19 @@ class QCoreApplication;
 class QTcpServer;
 class QUdpSocket;
 
+// Faults of one reply each, picked by the command text of the request (for example "N<" for the
+// read of parameter 0x3C, or "]01001000" for the address and mode of ID 1001).
+struct TSimCtrlOnce {
+    QList<QByteArray> late;  // answered lateMs late
+    int lateMs = 650;
+    QList<QByteArray> flip6; // bit 6 of the last character flipped, its complement and the check kept
+    // The first request that matches one of `prefixes` takes it away; true for that one.
+    static bool Take(QList<QByteArray> &prefixes, const QByteArray &data);
+};
+
 struct TSimCtrlOptions {
     TSimCtrlState state;
+    TSimCtrlOnce once;
     TSimLineSettings line{4800, 7, 'E', 2};
     bool pace = false;
     int udpPort = -1; // -1 none, 0 any free port

@@ -77,6 +77,7 @@ public:
     [[nodiscard]] bool SetParams(const QString &Str, bool AutoApply) override;
 
     TMyComPort &Port() { return *fPort; }
+    const TMyComPort &Port() const { return *fPort; }
     const QString &PortName() const { return fPortName; }
     void SetPortName(const QString &name) { fPortName = name; }
 
