@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -309,4 +310,65 @@ TEST_F(XmlTreeFile, InterruptedSaveKeepsTheOldImage)
     ASSERT_TRUE(next.SaveToFile(fn, err)) << err.toStdString();
     ASSERT_TRUE(back.LoadFromFile(fn, err)) << err.toStdString();
     EXPECT_EQ(back.GetValueByCode(nullptr, xc::DevID), QStringLiteral("99"));
+}
+
+// Documents no image can be are refused while they are read, before they are built: a crafted
+// nesting would overflow the stack when written back, a flood of elements or a huge file would take
+// gigabytes, and a FIFO would never end.
+TEST_F(XmlTreeFile, DocumentsNoImageCanBeAreRefusedBeforeTheyAreBuilt)
+{
+    auto nested = [](int levels) {
+        QByteArray open, close;
+        for (int i = 0; i < levels; ++i) {
+            open += "<a>";
+            close.prepend("</a>");
+        }
+        return open + "x" + close;
+    };
+    // The root and `children` elements under it.
+    auto flood = [](int children) {
+        QByteArray d = "<DEVICE>";
+        for (int i = 0; i < children; ++i)
+            d += "<p/>";
+        return d + "</DEVICE>";
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray doc;
+        bool built;
+    } rows[] = {
+        {"as deep as an image", nested(kXmlMaxDepth), true},
+        {"one level deeper", nested(kXmlMaxDepth + 1), false},
+        {"30000 levels", nested(30000), false},
+        {"as many elements as allowed", flood(kXmlMaxElements - 1), true},
+        {"one element more", flood(kXmlMaxElements), false},
+    };
+    for (const auto &r : rows) {
+        QString err;
+        const auto root = ParseXml(r.doc, err);
+        EXPECT_EQ(root != nullptr, r.built) << r.name;
+        if (!r.built) {
+            EXPECT_EQ(err, ImageCorruptText()) << r.name;
+        }
+    }
+
+    TXmlTree t;
+    QString err;
+    writeAll(path(QStringLiteral("deep.dev")), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + nested(30000));
+    EXPECT_FALSE(t.LoadFromFile(path(QStringLiteral("deep.dev")), err));
+    EXPECT_EQ(err, ImageCorruptText());
+
+    // Sparse: refused by its size, never read.
+    QFile huge(path(QStringLiteral("huge.dev")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(1) << 30));
+    huge.close();
+    EXPECT_FALSE(t.LoadFromFile(huge.fileName(), err));
+    EXPECT_EQ(err, ImageCorruptText());
+
+    const QString fifo = path(QStringLiteral("fifo.dev"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(t.LoadFromFile(fifo, err));
+    EXPECT_TRUE(err.contains(fifo)) << err.toStdString();
 }
