@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCommandLineParser;
 class QCoreApplication;
@@ -25,11 +26,21 @@ class QUdpSocket;
 // Faults of one reply each, picked by the command text of the request (for example "N<" for the
 // read of parameter 0x3C, or "]01001000" for the address and mode of ID 1001).
 struct TSimCtrlOnce {
-    QList<QByteArray> late;  // answered lateMs late
-    int lateMs = 650;
+    struct TLate {
+        QByteArray prefix;
+        int ms = 650;
+    };
+    QList<TLate> late;       // answered ms late
     QList<QByteArray> flip6; // bit 6 of the last character flipped, its complement and the check kept
-    // The first request that matches one of `prefixes` takes it away; true for that one.
-    static bool Take(QList<QByteArray> &prefixes, const QByteArray &data);
+    // The first entry whose prefix begins `data` is taken away and returned.
+    template <class T, class Prefix>
+    static std::optional<T> Take(QList<T> &list, const QByteArray &data, Prefix prefix)
+    {
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (data.startsWith(prefix(list[i])))
+                return list.takeAt(i);
+        return std::nullopt;
+    }
 };
 
 struct TSimCtrlOptions {
