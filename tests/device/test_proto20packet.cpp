@@ -2,6 +2,7 @@
 // and decoding, refusal codes and the extended value groups.
 #include "uProto20.h"
 #include "uProto20Packet.h"
+#include "uReplyExercise.h"
 
 #include <gtest/gtest.h>
 
@@ -304,12 +305,11 @@ TEST(Proto20Fuzz, DecoderAndValueParserTakeAnyBytes)
             rx.append(structured ? alphabet[int(rng() % alphabet.size())] : char(rng()));
         if (structured && rng() % 2)
             rx = TProto20::FinalizePacket(rx, 0, 0);
-        const bool complete = p20::IsReplyComplete(rx);
+        const char *sent[] = {"N<", "N^x", "N", "N^", "LQ673", "LR3", "MQ443A1", "6"};
+        const QString problem = ExerciseReply(sent[rng() % std::size(sent)], rx);
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
         QByteArray data;
-        const TErrCode e = p20::DecodeReply(rx, data);
-        if (complete && rx.size() > 2) {
-            EXPECT_TRUE(e.IsOk() || e.fCode == -2);
-        }
+        (void)p20::DecodeReply(rx, data);
         int code = 0;
         QString value;
         const TErrCode t = TProto20::Translate_ReadParamEx(structured ? rx : data, code, value);

@@ -1,5 +1,6 @@
 // The device image document: layout, text form, signature, and the file that must never lose an image.
 #include "uCommonEntityTree.h"
+#include "uImageExercise.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -371,4 +373,35 @@ TEST_F(XmlTreeFile, DocumentsNoImageCanBeAreRefusedBeforeTheyAreBuilt)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_FALSE(t.LoadFromFile(fifo, err));
     EXPECT_TRUE(err.contains(fifo)) << err.toStdString();
+}
+
+// Bounded random damage of a real image, run in every test run under the sanitizers: the loader
+// never crashes, never verifies a document whose text form it cannot reproduce, and what it
+// verifies it saves again unchanged. The libFuzzer target runs the same exercise.
+TEST_F(XmlTreeFile, DamagedImagesTakeNoHarm)
+{
+    TXmlTree t;
+    fillSample(t);
+    QString err;
+    ASSERT_TRUE(t.SaveToFile(path(QStringLiteral("good.dev")), err)) << err.toStdString();
+    const QByteArray good = readAll(path(QStringLiteral("good.dev")));
+    EXPECT_EQ(ExerciseImage(good, path(QStringLiteral("scratch.dev"))), QString());
+    std::mt19937 rng(20261224);
+    const QByteArray pieces[] = {"<", ">", "/", "\"", "&", "&amp;", "<par>", "</par>", "<nozzle>", "<!DOCTYPE a>", "\r\n\t"};
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = good;
+        for (int k = 1 + int(rng() % 4); k > 0; --k) {
+            const int at = int(rng() % uint32_t(bytes.size()));
+            switch (rng() % 4) {
+            case 0: bytes[at] = char(rng()); break;
+            case 1: bytes.truncate(at); break;
+            case 2: bytes.insert(at, pieces[rng() % std::size(pieces)]); break;
+            default: bytes.remove(at, 1 + int(rng() % 8)); break;
+            }
+            if (bytes.isEmpty())
+                bytes = "<";
+        }
+        const QString problem = ExerciseImage(bytes, path(QStringLiteral("scratch.dev")));
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString() << "\n" << bytes.toStdString();
+    }
 }
