@@ -74,6 +74,31 @@ TEST(BackupCli, NoPasswordsGivenMeansTheFactoryOnes)
     EXPECT_EQ(sim.stat("calibpass"), 1);
 }
 
+// A line another program holds is "busy", and the text names it; a line that is no port is "not found".
+TEST(BackupCli, PortErrorsNameThePort)
+{
+    TDevsim sim({"controller"});
+    ASSERT_TRUE(sim.ok()) << sim.error().toStdString();
+    QTemporaryDir logs;
+    QProcess holder; // holds the line for as long as cat runs, that is until its input ends
+    holder.start("flock", {sim.path(), "cat"});
+    ASSERT_TRUE(holder.waitForStarted());
+    TRun busy;
+    for (int i = 0; i < 50 && !busy.err.contains("занят"); ++i)
+        busy = runBackupCli({"--port", sim.path(), "--log", logs.path(), "id"});
+    EXPECT_EQ(busy.code, 1);
+    EXPECT_TRUE(busy.err.contains("COM-порт занят другим приложением (" + sim.path() + ")")) << busy.err.toStdString();
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished());
+
+    QFile plain(logs.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const TRun notPort = runBackupCli({"--port", plain.fileName(), "--log", logs.path(), "id"});
+    EXPECT_EQ(notPort.code, 1);
+    EXPECT_TRUE(notPort.err.contains("COM-порт не найден (" + plain.fileName() + ")")) << notPort.err.toStdString();
+}
+
 TEST(BackupCli, SilentDeviceAndCommandLineMistakes)
 {
     TDevsim sim({"controller", "--silent"});
