@@ -9,7 +9,6 @@
 #include "uSimStats.h"
 #include "uSimTrace.h"
 
-#include <QElapsedTimer>
 #include <QMap>
 
 #include <functional>
@@ -23,7 +22,6 @@ class QUdpSocket;
 struct TSimCtrlOptions {
     TSimCtrlState state;
     TSimLineSettings line{4800, 7, 'E', 2};
-    bool pace = false;
     int udpPort = -1; // -1 none, 0 any free port
     int tcpPort = -1;
 };
@@ -47,7 +45,7 @@ private:
     void OnLine(const QByteArray &bytes, const TSimLineSettings &client);
     void OnUdp();
     void OnTcpConnection();
-    // Answers one request through `send`, after `delayMs` when the line is paced.
+    // Answers one request through `send`, after `delayMs` when that is above 0.
     void Serve(const TSimCtrlRequest &r, const QString &where, const TSend &send, int delayMs);
 
     TSimLine &fLine;
@@ -57,7 +55,6 @@ private:
     TSimStats fStats;
     std::unique_ptr<TSimCtrlDevice> fDevice;
     TSimCtrlReader fLineReader;
-    QElapsedTimer fFrameStart; // first byte of the request under way on the line
     QUdpSocket *fUdp = nullptr;
     QTcpServer *fTcp = nullptr;
     QMap<QString, TSimCtrlReader> fUdpReaders;

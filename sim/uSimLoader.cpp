@@ -211,6 +211,13 @@ void TSimLoader::SendReply(const QByteArray &body, const TSimLineSettings &at)
     fTrace.Line("TX", at.Short(), wire);
     fStats.Add("replies");
     fLine.Send(wire, at);
+    if (fFaults.NoiseAfterMs() >= 0)
+        QTimer::singleShot(fFaults.NoiseAfterMs(), Qt::PreciseTimer, this, [this, at] {
+            const QByteArray noise = fLine.Garble(3);
+            fTrace.Line("TX", at.Short(), noise);
+            fStats.Add("noisebursts");
+            fLine.Send(noise, at);
+        });
 }
 
 void TSimLoader::ListenAt(uint32_t baud, bool tentative)
