@@ -193,7 +193,8 @@ void TSimLoader::HandleFrame(const TSimFrame &frame, const TSimLineSettings &cli
     const int delay = fOptions.replyDelayMs + r.delayMs;
     if (delay > 0) {
         const QByteArray body = r.body;
-        QTimer::singleShot(delay, this, [this, body, at] { SendReply(body, at); });
+        // A coarse timer may fire 5 % late: a device programming its flash would seem slower than it is.
+        QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, body, at] { SendReply(body, at); });
     } else {
         SendReply(r.body, at);
     }

@@ -4,7 +4,7 @@
 // minimum of the bytes that crossed the line (both ways, from devsim's trace) plus the device's
 // simulated time, their ratio against its goal, and the CPU time this process used (goal <= 5 % of
 // the elapsed time).
-//   bench_flash [--devsim PATH] [--program-delay MS]
+//   bench_flash [--devsim PATH] [--program-delay MS] [--only TEXT (runs whose title holds TEXT)]
 #include "uMyComPort.h"
 #include "uProtocol.h"
 
@@ -72,13 +72,18 @@ TWire wireTime(const QString &traceFile, int from, int &lines)
 class TBench
 {
 public:
-    TBench(const QString &devsim, const QString &programDelay) : fDevsim(devsim), fDelay(programDelay) {}
+    TBench(const QString &devsim, const QString &programDelay, const QString &only)
+        : fDevsim(devsim), fDelay(programDelay), fOnly(only)
+    {
+    }
 
     // One devsim, one job timed; `prepare` runs before the clock starts. `starts`: start commands in
     // the job, whose replies end on the line's silence. `goal`: the ratio aimed at, 0 for none.
     bool run(const QString &title, const QStringList &simArgs, const std::function<QString(TProg &)> &prepare,
              const std::function<QString(TProg &)> &job, double deviceSeconds, int starts, double goal)
     {
+        if (!title.contains(fOnly))
+            return true;
         QTemporaryDir dir;
         const QString trace = dir.filePath(QStringLiteral("trace.txt"));
         QProcess sim;
@@ -145,6 +150,7 @@ private:
 
     QString fDevsim;
     QString fDelay;
+    QString fOnly;
 };
 
 QByteArray image(int size)
@@ -187,7 +193,7 @@ int main(int argc, char **argv)
     const auto negotiate = [](TProg &p) { return p.SetMaxSpeed(12345); };
     const QStringList at115200{QStringLiteral("--baud"), QStringLiteral("115200")};
     const QStringList upTo1536000 = at115200 + QStringList{QStringLiteral("--max-baud"), QStringLiteral("1536000")};
-    TBench bench(devsim, delay);
+    TBench bench(devsim, delay, argValue(args, QStringLiteral("--only"), QString()));
     bool ok = true;
 
     struct TWriteRun
