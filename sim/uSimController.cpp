@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QUdpSocket>
 
-
 TSimController::TSimController(TSimLine &line, const TSimCtrlOptions &options, const TSimFaultOptions &faults,
                                QObject *parent)
     : TSimModel(parent), fLine(line), fOptions(options), fFaults(faults)
@@ -86,7 +85,8 @@ void TSimController::OnLine(const QByteArray &bytes, const TSimLineSettings &cli
     // device answers at once: pacing it here as well would count the request's wire time twice.
     const TSimLineSettings at = fOptions.line;
     for (const TSimCtrlRequest &r : fLineReader.Feed(bytes))
-        Serve(r, client.Short(), [this, at](const QByteArray &wire) { fLine.Send(wire, at); }, 0);
+        Serve(
+            r, client.Short(), [this, at](const QByteArray &wire) { fLine.Send(wire, at); }, 0);
 }
 
 void TSimController::OnUdp()

@@ -204,10 +204,13 @@ int main(int argc, char **argv)
     } writes[] = {{32 * 1024, false, 0}, {256 * 1024, false, 1.02}, {32 * 1024, true, 1.30}, {256 * 1024, true, 1.10}};
     for (const TWriteRun &w : writes) {
         const QByteArray img = image(w.size);
-        const QString title = QStringLiteral("write %1 at %2").arg(kib(w.size), w.negotiated ? QStringLiteral("the negotiated rate") : QStringLiteral("115200"));
-        ok = bench.run(title, w.negotiated ? upTo1536000 : at115200, w.negotiated ? negotiate : noNegotiation,
-                       [&](TProg &p) { return p.Write(img, 12345, int32_t(img.size()), 0, false); }, deviceSeconds, 1,
-                       w.goal) &&
+        const QString title =
+            QStringLiteral("write %1 at %2")
+                .arg(kib(w.size), w.negotiated ? QStringLiteral("the negotiated rate") : QStringLiteral("115200"));
+        ok = bench.run(
+                 title, w.negotiated ? upTo1536000 : at115200, w.negotiated ? negotiate : noNegotiation,
+                 [&](TProg &p) { return p.Write(img, 12345, int32_t(img.size()), 0, false); }, deviceSeconds, 1,
+                 w.goal) &&
              ok;
     }
 
@@ -229,9 +232,9 @@ int main(int argc, char **argv)
                                   .arg(m.devices)
                                   .arg(m.devices == 1 ? QString() : QStringLiteral("s"));
         // Broadcast blocks take no programming time in devsim.
-        ok = bench.run(title, at115200 + QStringList{QStringLiteral("--ids"), idText.join(QLatin1Char(','))},
-                       noNegotiation, [&](TProg &p) { return p.MultiWrite(img, ids, int32_t(img.size()), {}); }, 0.0,
-                       m.devices, m.goal) &&
+        ok = bench.run(
+                 title, at115200 + QStringList{QStringLiteral("--ids"), idText.join(QLatin1Char(','))}, noNegotiation,
+                 [&](TProg &p) { return p.MultiWrite(img, ids, int32_t(img.size()), {}); }, 0.0, m.devices, m.goal) &&
              ok;
     }
     return ok ? 0 : 1;
