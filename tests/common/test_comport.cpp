@@ -314,7 +314,8 @@ TEST_F(OpenPort, ReplyReadUntilSilence)
     } cases[] = {
         {"gaps just under the silence",
          {{0, "\x9B"}, {silence - 12, QByteArray(1, '\0')}, {silence - 12, "AB"}, {silence - 12, "CD"}},
-         QByteArray::fromHex("9B00") + "ABCD", true},
+         QByteArray::fromHex("9B00") + "ABCD",
+         true},
         {"noise after a pause longer than the silence", {{0, "REPLY"}, {silence + 150, "~~~"}}, "REPLY", false},
         {"a first byte late within the read time-out", {{250, "LA"}, {1, "TE"}}, "LATE", false},
         {"a silent device", {}, "", false},
