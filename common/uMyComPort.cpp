@@ -389,7 +389,7 @@ uint32_t TMyComPort::ReadTail(QByteArray &Data, uint32_t SilenceMs, uint32_t Max
 uint32_t TMyComPort::ReadUntilSilence(QByteArray &Data, uint32_t SilenceMs)
 {
     char first = 0;
-    if (!Opened() || ReadBuffer(&first, 1) != 1)
+    if (ReadBuffer(&first, 1) != 1) // a closed port leaves its error code, as any read does
         return 0;
     Data.append(first);
     return 1 + ReadTail(Data, SilenceMs);
