@@ -238,9 +238,8 @@ void TProg::drainLateReply()
 
 void TProg::readUntilSilence(QByteArray &raw)
 {
-    char b = 0;
-    while (FComPort->ReadBuffer(&b, 1) == 1)
-        raw.append(b);
+    // The first byte is in: the reply ends when the line falls silent.
+    (void)FComPort->ReadTail(raw);
 }
 
 QByteArray TProg::readReply(const TLoaderCmd &cmd, int TlvCount)

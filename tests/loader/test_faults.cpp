@@ -63,3 +63,13 @@ TEST(LineFaults, RepliesAlwaysLateEndInAnErrorAndNoFile)
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_EQ(l.sim.stat(QStringLiteral("frames")), 9) << "each start of the read drained, none answered in time";
 }
+
+TEST(LineFaults, NoiseAfterAStartReplyIsNotTakenIntoIt)
+{
+    // The start reply has no length of its own and ends when the line falls silent; noise the device
+    // makes a while later must neither spoil that reply nor hold up the block that follows it.
+    TSimLine l({QStringLiteral("--noise-after"), QStringLiteral("150")});
+    EXPECT_EQ(l.prog.Write(TestImage(512), 12345, 512, 0, false), QString());
+    EXPECT_EQ(l.sim.stat(QStringLiteral("cmd02")), 1) << "the start went out once";
+    EXPECT_EQ(l.sim.stat(QStringLiteral("programs")), 1);
+}
