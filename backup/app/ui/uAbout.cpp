@@ -17,6 +17,9 @@
 #ifndef ZRL_REVISION
 #define ZRL_REVISION "unknown"
 #endif
+#ifndef ZRL_VERSION
+#define ZRL_VERSION "0"
+#endif
 
 TfAbout::TfAbout(QWidget *parent) : QDialog(parent)
 {
@@ -37,7 +40,7 @@ TfAbout::TfAbout(QWidget *parent) : QDialog(parent)
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
     lProduct->setFont(big);
-    lVersion = new QLabel(QStringLiteral("Версия: ") + QCoreApplication::applicationVersion(), this);
+    lVersion = new QLabel(QStringLiteral("Версия: ") + QStringLiteral(ZRL_VERSION), this);
 
     bbBuildInfo = new QToolButton(this);
     bbBuildInfo->setObjectName(QStringLiteral("bbBuildInfo"));

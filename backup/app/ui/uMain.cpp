@@ -106,7 +106,8 @@ void TfMain::FormCreate()
     ePortNum->setRange(1, 65535);
     lIP = caption(QStringLiteral("IP"), cbPort, gbCanal);
     lPortNum = caption(QStringLiteral("Порт"), ePortNum, gbCanal);
-    cbPort->setAccessibleName(QStringLiteral("Порт связи"));
+    lPortCaption = caption(QStringLiteral("Порт связи"), cbPort, gbCanal);
+    lPortCaption->hide();
     fCanalGrid->addWidget(lIP, 2, 0);
     fCanalGrid->addWidget(lPortNum, 2, 2);
     fCanalGrid->addWidget(ePortNum, 2, 3);
@@ -165,6 +166,7 @@ void TfMain::FormCreate()
     mLog->setReadOnly(true);
     mLog->setTextInteractionFlags(Qt::TextSelectableByMouse);
     mLog->setFocusPolicy(Qt::StrongFocus);
+    mLog->setTabChangesFocus(true);
     mLog->setAccessibleName(QStringLiteral("Журнал операции"));
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::TypeWriter);
@@ -266,12 +268,16 @@ void TfMain::rgCanalClick(TPortType Kind)
     if (serial) {
         fCanalGrid->addWidget(cbPort, 2, 0, 1, 4);
         cbPort->setEditable(false);
-        cbPort->setAccessibleName(QStringLiteral("Порт связи"));
+        cbPort->setAccessibleName(lPortCaption->text());
+        lIP->setBuddy(nullptr);
+        lPortCaption->setBuddy(cbPort);
         fillPorts(now.PortName);
     } else {
         fCanalGrid->addWidget(cbPort, 2, 1);
         cbPort->setEditable(true);
-        cbPort->setAccessibleName(QStringLiteral("IP"));
+        cbPort->setAccessibleName(lIP->text());
+        lPortCaption->setBuddy(nullptr);
+        lIP->setBuddy(cbPort);
         cbPort->clear();
         cbPort->setEditText(Kind == ptTcp ? now.LocalIP : now.IP);
         ePortNum->setValue(Kind == ptTcp ? now.LocalPort : now.Port);

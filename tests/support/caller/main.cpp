@@ -40,6 +40,7 @@ int main(int argc, char **argv)
     QStringList args = QCoreApplication::arguments().mid(1);
     bool hidden = false;
     bool noAnswer = false;
+    bool hung = false;
     QString stopOn;
     while (!args.isEmpty() && args.first() != QLatin1String("--")) {
         const QString a = args.takeFirst();
@@ -89,8 +90,10 @@ int main(int argc, char **argv)
                 .arg(text));
         if (!stopOn.isEmpty() && text.contains(stopOn))
             QTimer::singleShot(0, &app, sendStop); // after this line is answered, as a user's click would come
-        if (noAnswer)
-            ::sleep(3600); // a caller that hangs: the utility must not wait for it
+        if (noAnswer && !hung) {
+            hung = true; // a caller that hangs on the first line: the utility must not wait for it
+            ::usleep(3 * kSendTimeoutMs * 1000);
+        }
         return 1;
     };
     out(QStringLiteral("HANDLE %1").arg(wnd.Handle()));
