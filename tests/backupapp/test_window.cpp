@@ -113,6 +113,12 @@ TEST(BackupWindow, SaveAndRestoreWithEmptyPasswordFields)
     EXPECT_EQ(rig.boxes.last(), QStringLiteral("Операция завершена успешно")) << rig.w->LogLines().join('\n').toStdString();
     EXPECT_TRUE(rig.w->LogLines().contains(QStringLiteral("Устройство успешно восстановлено из образа")));
     EXPECT_TRUE(firstLineWith(rig.w->LogLines(), QStringLiteral("<err>")).isEmpty());
+    ASSERT_EQ(rig.asks.size(), 2);
+    EXPECT_EQ(rig.asks[0].Kind, zdlg::TFileAskKind::Save);
+    EXPECT_EQ(rig.asks[0].Filter, QStringLiteral("Образ устройства Зирел (*.dev)"));
+    EXPECT_EQ(rig.asks[0].DefaultSuffix, QStringLiteral("dev"));
+    EXPECT_EQ(rig.asks[1].Kind, zdlg::TFileAskKind::Open);
+    EXPECT_EQ(rig.asks[1].Filter, QStringLiteral("Образ устройства Зирел (*.dev);;Все файлы (*.*)"));
     // devsim opens its parameters only to 740219 and its calibration factors only to 5803.
     EXPECT_GT(rig.sim.stat(QStringLiteral("adminpass")), 0);
     EXPECT_GT(rig.sim.stat(QStringLiteral("calibpass")), 0);

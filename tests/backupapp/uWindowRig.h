@@ -28,6 +28,7 @@ struct TWindowRig
     int switchAnswer = 0; // "Отмена" unless a test says otherwise
     int switchAsked = 0;
     QString saveAs;       // the file the save or open dialog answers
+    QList<zdlg::TFileAsk> asks;
 
     explicit TWindowRig(const QStringList &simArgs, const QStringList &cmdLine = {})
         : sim(QStringList{QStringLiteral("controller"), QStringLiteral("--apass"), QStringLiteral("740219"),
@@ -46,7 +47,10 @@ struct TWindowRig
             boxes << zdlg::DialogText(d);
             return int(QMessageBox::Ok);
         });
-        zdlg::SetFileResponder([this](const zdlg::TFileAsk &) { return saveAs.isEmpty() ? QStringList{} : QStringList{saveAs}; });
+        zdlg::SetFileResponder([this](const zdlg::TFileAsk &a) {
+            asks << a;
+            return saveAs.isEmpty() ? QStringList{} : QStringList{saveAs};
+        });
         w = std::make_unique<TfMain>(QStringList{QStringLiteral("ZirelBackupUtility")} + cmdLine);
         w->MessageLog().SetDir(dir.filePath(QStringLiteral("msg")));
         w->eLogDir->setText(dir.filePath(QStringLiteral("logs")));

@@ -27,7 +27,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QStyle>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QUrl>
@@ -145,7 +144,7 @@ void TfMain::FormCreate()
     eLogDir = new QLineEdit(QStringLiteral("\\Logs"), gbLog);
     eLogDir->setAccessibleName(QStringLiteral("Папка логов"));
     bbLogDir = new QToolButton(gbLog);
-    bbLogDir->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    bbLogDir->setIcon(FolderIcon());
     bbLogDir->setToolTip(QStringLiteral("Открыть папку с логами"));
     bbLogDir->setAccessibleName(QStringLiteral("Открыть папку с логами"));
     bbLogDir->setFocusPolicy(Qt::StrongFocus);
