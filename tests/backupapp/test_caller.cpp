@@ -4,7 +4,7 @@
 #include "uCliRun.h"
 #include "uCommonEntityTree.h"
 #include "uDevsim.h"
-#include "uDevsimFrames.h"
+#include "uBackupTestKit.h"
 #include "uDialogSeam.h"
 #include "uStartupInfo.h"
 #include "../loader/uQtPrint.h"
@@ -92,9 +92,7 @@ struct TProcessRig
     QTemporaryDir dir;
     TDevsim sim;
     explicit TProcessRig(const QStringList &simArgs)
-        : sim(QStringList{QStringLiteral("controller"), QStringLiteral("--apass"), QStringLiteral("740219"),
-                          QStringLiteral("--upass"), QStringLiteral("5803")} +
-              simArgs)
+        : sim(ControllerArgs(simArgs))
     {
     }
     QString file(const QString &name) const { return dir.filePath(name); }
@@ -177,30 +175,28 @@ TEST(BackupProcess, StopMessageAbortsWithTwo)
 
 TEST(BackupProcess, FailuresEndWithTheirCodes)
 {
-    // A silent device: 3, and no image.
+    // A silent device: 3, and the image saved before stays as it was.
     {
         TProcessRig rig({QStringLiteral("--silent-after"), QStringLiteral("0")});
         ASSERT_TRUE(rig.sim.ok());
         const QString image = rig.file(QStringLiteral("img.dev"));
+        ASSERT_TRUE(PutFile(image, "the image of yesterday"));
         const TCallerRun r = runCaller(rig.args(QStringLiteral("R"), image));
         EXPECT_EQ(r.code, 3) << dump(r);
         EXPECT_TRUE(r.texts().contains(QStringLiteral("Устройство не отвечает"))) << dump(r);
         EXPECT_EQ(r.texts().value(r.lines.size() - 1), QStringLiteral("В процессе выполнения операции возникла ошибка"));
-        EXPECT_FALSE(QFile::exists(image));
+        EXPECT_EQ(FileBytesOr(image), QByteArray("the image of yesterday"));
     }
-    // Read, but the image folder cannot be written: 4, and an image already there stays as it was.
+    // Read, but the image folder cannot be written: 4, and what stands in its way is left alone.
     {
         TProcessRig rig({});
         ASSERT_TRUE(rig.sim.ok());
-        QFile blocker(rig.file(QStringLiteral("plain")));
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-        blocker.write("not a folder");
-        blocker.close();
+        const QString blocker = rig.file(QStringLiteral("plain"));
+        ASSERT_TRUE(PutFile(blocker, "not a folder"));
         const TCallerRun r = runCaller(rig.args(QStringLiteral("R"), rig.file(QStringLiteral("plain/img.dev"))));
         EXPECT_EQ(r.code, 4) << dump(r);
         EXPECT_TRUE(r.texts().contains(QStringLiteral("Не удалось сохранить образ устройства в файл:")));
-        ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
-        EXPECT_EQ(blocker.readAll(), QByteArray("not a folder"));
+        EXPECT_EQ(FileBytesOr(blocker), QByteArray("not a folder"));
     }
 }
 
@@ -210,10 +206,8 @@ TEST(BackupProcess, BadInputEndsTheRunAndWritesNothing)
 {
     TProcessRig rig({});
     ASSERT_TRUE(rig.sim.ok());
-    QFile bad(rig.file(QStringLiteral("bad.dev")));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<DEVICE Sign=\"00\"/>");
-    bad.close();
+    const QString badImage = rig.file(QStringLiteral("bad.dev"));
+    ASSERT_TRUE(PutBadImage(badImage));
     const QString tooLong = QStringLiteral("id=") + QString(400, QLatin1Char('9'));
     const struct
     {
@@ -221,7 +215,7 @@ TEST(BackupProcess, BadInputEndsTheRunAndWritesNothing)
         QStringList args;
         QString line; // a line the caller reads; empty: it hears nothing (the bad value came before its wnd)
     } cases[] = {
-        {"an image that fails its signature", rig.args(QStringLiteral("W"), bad.fileName()),
+        {"an image that fails its signature", rig.args(QStringLiteral("W"), badImage),
          QStringLiteral("В процессе выполнения операции возникла ошибка")},
         {"a file that does not exist for W", rig.args(QStringLiteral("W"), rig.file(QStringLiteral("none.dev"))),
          QStringLiteral("BadFileName")},

@@ -1,7 +1,7 @@
 // The utility's window as a user works it, against a devsim controller on a pseudo-terminal.
 #include "uAbout.h"
 #include "uCommonEntityTree.h"
-#include "uDevsimFrames.h"
+#include "uBackupTestKit.h"
 #include "uScreenshots.h"
 #include "uWindowRig.h"
 #include "../loader/uQtPrint.h"
@@ -228,11 +228,9 @@ TEST(BackupWindow, BadImageAndCancelledDialogRunNothing)
 {
     TWindowRig rig({});
     ASSERT_TRUE(rig.sim.ok());
-    QFile bad(rig.file(QStringLiteral("bad.dev")));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<DEVICE Sign=\"00\"/>");
-    bad.close();
-    rig.saveAs = bad.fileName();
+    const QString badImage = rig.file(QStringLiteral("bad.dev"));
+    ASSERT_TRUE(PutBadImage(badImage));
+    rig.saveAs = badImage;
     rig.w->bbRestore->click();
     EXPECT_FALSE(rig.w->IsRunning());
     ASSERT_EQ(rig.boxes.size(), 1);

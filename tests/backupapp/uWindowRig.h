@@ -3,6 +3,7 @@
 // answered as a user would, the logs in a temporary folder.
 
 #include "../image/uPump.h"
+#include "uBackupTestKit.h"
 #include "uDevsim.h"
 #include "uDialogSeam.h"
 #include "uMain.h"
@@ -31,9 +32,7 @@ struct TWindowRig
     QList<zdlg::TFileAsk> asks;
 
     explicit TWindowRig(const QStringList &simArgs, const QStringList &cmdLine = {})
-        : sim(QStringList{QStringLiteral("controller"), QStringLiteral("--apass"), QStringLiteral("740219"),
-                          QStringLiteral("--upass"), QStringLiteral("5803")} +
-              simArgs)
+        : sim(ControllerArgs(simArgs))
     {
         // The controller's line is one of the user's extra ports, as a devsim link is for the programmer.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
