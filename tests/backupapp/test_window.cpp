@@ -324,6 +324,18 @@ TEST(BackupWindow, CommandLineFillsTheWindow)
     ASSERT_TRUE(PumpUntil([&] { return w.IsFinished(); }, 30000));
     EXPECT_EQ(w.ExitCode(), 3);
     EXPECT_EQ(w.LogLines().last(), QStringLiteral("В процессе выполнения операции возникла ошибка"));
+
+    // "bth:" chooses the Bluetooth channel and its port; no log folder switches the exchange log off.
+    TfMain bth({QStringLiteral("ZirelBackupUtility"), QStringLiteral("op=R"), QStringLiteral("dev=624K"), QStringLiteral("proto=2.0"),
+                QStringLiteral("port=bth:rfcomm-none"), QStringLiteral("file=") + dir.filePath(QStringLiteral("y.dev"))});
+    bth.MessageLog().SetActive(false);
+    bth.Start(false);
+    EXPECT_TRUE(bth.rbBth->isChecked());
+    EXPECT_EQ(bth.cbPort->currentText(), QStringLiteral("rfcomm-none"));
+    EXPECT_EQ(bth.eTimeout->value(), 800);
+    EXPECT_FALSE(bth.chLog->isChecked());
+    EXPECT_FALSE(bth.eLogDir->isEnabled());
+    ASSERT_TRUE(PumpUntil([&] { return bth.IsFinished(); }, 30000));
 }
 
 // Every control is reached by Tab (or, in the channel group, by the arrow keys) and is named for
