@@ -119,6 +119,8 @@ TEST(BackupProcess, SaveIsAnnouncedStreamedAndEndsWithZero)
     const QString image = rig.file(QStringLiteral("with blank/img.dev")); // the folder is made by the save
     const TCallerRun r = runCaller(rig.args(QStringLiteral("R"), image));
     ASSERT_EQ(r.code, 0) << dump(r);
+    // Hidden, the utility still put the switch question to the user.
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Укажите текущее положение тумблера"))) << dump(r);
 
     // 1147 with wParam 2 and the utility's handle, before any line.
     ASSERT_FALSE(r.messages.isEmpty()) << dump(r);
