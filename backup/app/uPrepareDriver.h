@@ -49,14 +49,14 @@ TCanalSetts InitialCanalSetts();
 struct TDriverSetup
 {
     TPortType Canal = ptCom;
-    QString PortName;      // COM and Bluetooth
-    QString IP;            // UDP and TCP
+    QString PortName; // COM and Bluetooth
+    QString IP;       // UDP and TCP
     int Port = 0;
     int32_t Timeout = 400;
     bool LogOn = true;
-    QString LogDir;        // as the field holds it; made absolute the way the logs make it
-    int DevIndex = 0;      // row of UtilityDevTypes()
-    int ProtoIndex = 0;    // row of that type's protocols
+    QString LogDir;           // as the field holds it; made absolute the way the logs make it
+    int DevIndex = 0;         // row of UtilityDevTypes()
+    int ProtoIndex = 0;       // row of that type's protocols
     QString ID, APass, UPass; // the fields' texts; empty means none / the default passwords
 };
 

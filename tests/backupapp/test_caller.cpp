@@ -1,13 +1,13 @@
 // The real ZirelBackupUtility started by the test caller, as the programmer starts it: the
 // announcement, the copy-data lines with their data words, the stop request and the exit codes.
+#include "../loader/uQtPrint.h"
+#include "uBackupTestKit.h"
 #include "uCallerLink.h"
 #include "uCliRun.h"
 #include "uCommonEntityTree.h"
 #include "uDevsim.h"
-#include "uBackupTestKit.h"
 #include "uDialogSeam.h"
 #include "uStartupInfo.h"
-#include "../loader/uQtPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,10 @@ TCallerRun parse(int code, const QString &out, const QString &err)
     return r;
 }
 
-QString utility() { return QStringLiteral(ZRL_UTILITY); }
+QString utility()
+{
+    return QStringLiteral(ZRL_UTILITY);
+}
 
 // The utility behind the test caller, its window hidden as the programmer starts it; Answers are the
 // user's answers to its dialogs (the switch question: 1, 2 or 0 for "Отмена").
@@ -91,10 +94,7 @@ struct TProcessRig
 {
     QTemporaryDir dir;
     TDevsim sim;
-    explicit TProcessRig(const QStringList &simArgs)
-        : sim(ControllerArgs(simArgs))
-    {
-    }
+    explicit TProcessRig(const QStringList &simArgs) : sim(ControllerArgs(simArgs)) {}
     QString file(const QString &name) const { return dir.filePath(name); }
     QStringList args(const QString &op, const QString &image) const
     {
@@ -108,7 +108,10 @@ struct TProcessRig
     }
 };
 
-std::string dump(const TCallerRun &r) { return (r.out.join('\n') + QStringLiteral("\n--- stderr:\n") + r.err).toStdString(); }
+std::string dump(const TCallerRun &r)
+{
+    return (r.out.join('\n') + QStringLiteral("\n--- stderr:\n") + r.err).toStdString();
+}
 
 } // namespace
 
@@ -158,7 +161,8 @@ TEST(BackupProcess, SaveIsAnnouncedStreamedAndEndsWithZero)
     QString err;
     ASSERT_TRUE(t.LoadFromFile(image, err)) << err.toStdString();
     QString v;
-    EXPECT_TRUE(t.GetPar(0, QStringLiteral("0x37"), QString(), v) || t.GetPar(0, QStringLiteral("0x37"), QStringLiteral("_1"), v));
+    EXPECT_TRUE(t.GetPar(0, QStringLiteral("0x37"), QString(), v) ||
+                t.GetPar(0, QStringLiteral("0x37"), QStringLiteral("_1"), v));
 }
 
 TEST(BackupProcess, StopMessageAbortsWithTwo)
@@ -186,7 +190,8 @@ TEST(BackupProcess, FailuresEndWithTheirCodes)
         const TCallerRun r = runCaller(rig.args(QStringLiteral("R"), image));
         EXPECT_EQ(r.code, 3) << dump(r);
         EXPECT_TRUE(r.texts().contains(QStringLiteral("Устройство не отвечает"))) << dump(r);
-        EXPECT_EQ(r.texts().value(r.lines.size() - 1), QStringLiteral("В процессе выполнения операции возникла ошибка"));
+        EXPECT_EQ(r.texts().value(r.lines.size() - 1),
+                  QStringLiteral("В процессе выполнения операции возникла ошибка"));
         EXPECT_EQ(FileBytesOr(image), QByteArray("the image of yesterday"));
     }
     // Read, but the image folder cannot be written: 4, and what stands in its way is left alone.
@@ -224,7 +229,8 @@ TEST(BackupProcess, BadInputEndsTheRunAndWritesNothing)
         {"a huge value", rig.args(QStringLiteral("R"), rig.file(QStringLiteral("x.dev"))) << tooLong, QString()},
         {"a missing key", rig.args(QStringLiteral("R"), rig.file(QStringLiteral("x.dev"))).mid(1),
          QStringLiteral("Переданная строка параметров некорректна или содержит недостаточно данных")},
-        {"garbage", {QStringLiteral("=="), QStringLiteral("blah"), QStringLiteral("=x"), QStringLiteral("\x01")},
+        {"garbage",
+         {QStringLiteral("=="), QStringLiteral("blah"), QStringLiteral("=x"), QStringLiteral("\x01")},
          QStringLiteral("Переданная строка параметров некорректна или содержит недостаточно данных")},
         {"a quote left open swallows the rest", {QStringLiteral("\"\"\""), QStringLiteral("op=R")}, QString()},
     };
@@ -248,12 +254,14 @@ TEST(BackupProcess, CallerThatDoesNotListenStallsNothing)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QLatin1String(zdlg::kDialogAnswersVar), QStringLiteral("0"));
     SetStartupWindowHidden(env);
-    const TRun alone = runProgram(utility(), rig.args(QStringLiteral("R"), rig.file(QStringLiteral("a.dev"))) << QStringLiteral("wnd=987654321"),
-                                  120000, env);
+    const TRun alone = runProgram(
+        utility(), rig.args(QStringLiteral("R"), rig.file(QStringLiteral("a.dev"))) << QStringLiteral("wnd=987654321"),
+        120000, env);
     EXPECT_EQ(alone.code, 0) << alone.err.toStdString();
     EXPECT_TRUE(QFile::exists(rig.file(QStringLiteral("a.dev"))));
 
-    const TCallerRun r = runCaller(rig.args(QStringLiteral("R"), rig.file(QStringLiteral("b.dev"))), {QStringLiteral("--no-answer")});
+    const TCallerRun r =
+        runCaller(rig.args(QStringLiteral("R"), rig.file(QStringLiteral("b.dev"))), {QStringLiteral("--no-answer")});
     EXPECT_EQ(r.code, 0) << dump(r);
     EXPECT_LE(r.lines.size(), 2) << "lines were still sent to a caller that hung";
     EXPECT_TRUE(QFile::exists(rig.file(QStringLiteral("b.dev"))));

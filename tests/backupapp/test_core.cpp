@@ -1,11 +1,11 @@
 // What the window decides, without a window: the log's percentage line, the end of an operation, the
 // fields' defaults.
+#include "../loader/uQtPrint.h"
 #include "uCallerLink.h"
 #include "uCmdApply.h"
 #include "uCompletion.h"
 #include "uOperationLog.h"
 #include "uPrepareDriver.h"
-#include "../loader/uQtPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,8 @@ TEST(OperationLog, PercentageLineIsReplacedByTheNextLine)
          {{0, 1, QStringLiteral("a")}, {0, -1, QStringLiteral("refused")}, {0, -2, QStringLiteral("odd")}},
          {QStringLiteral("a"), QStringLiteral("<err>: refused"), QStringLiteral("<wrn>: odd")},
          1},
-        {"a report below 1 closes the percentage line", {{0, 40, {}}, {0, 0, {}}, {0, 70, {}}},
+        {"a report below 1 closes the percentage line",
+         {{0, 40, {}}, {0, 0, {}}, {0, 70, {}}},
          {QStringLiteral("40 %"), QStringLiteral("70 %")},
          0},
     };
@@ -71,7 +72,8 @@ TEST(OperationLog, PercentageLineIsReplacedByTheNextLine)
     rig.log.Progress({0, 50, {}});
     rig.log.Separator();
     rig.log.Log(QStringLiteral("done"), 100);
-    EXPECT_EQ(rig.view.lines, (QStringList{QStringLiteral("-------------------------------------"), QStringLiteral("done")}));
+    EXPECT_EQ(rig.view.lines,
+              (QStringList{QStringLiteral("-------------------------------------"), QStringLiteral("done")}));
     rig.log.Reset();
     EXPECT_EQ(rig.log.ErrCnt(), 0);
 }
@@ -82,8 +84,14 @@ TEST(Completion, TextsAndExitCodes)
     const TErrCode aborted = TErrCode::Code(TErrCode::errAborted);
     const TErrCode silent = TErrCode::Code(TErrCode::errNoAnswer);
     int saves = 0;
-    auto saved = [&saves] { ++saves; return QString(); };
-    auto unsaved = [&saves] { ++saves; return QStringLiteral("Не удалось создать директорию"); };
+    auto saved = [&saves] {
+        ++saves;
+        return QString();
+    };
+    auto unsaved = [&saves] {
+        ++saves;
+        return QStringLiteral("Не удалось создать директорию");
+    };
     const struct
     {
         TOperationKind kind;
@@ -95,21 +103,54 @@ TEST(Completion, TextsAndExitCodes)
         int code;
         int saves;
     } cases[] = {
-        {okSave, ok, 0, saved, {QStringLiteral("Образ устройства сохранен в файл:"), QStringLiteral("f.dev")},
-         QStringLiteral("Операция завершена успешно"), 0, 1},
-        {okSave, ok, 0, unsaved, {QStringLiteral("Не удалось сохранить образ устройства в файл:"), QStringLiteral("Не удалось создать директорию")},
-         QStringLiteral("В процессе выполнения операции возникла ошибка"), 4, 1},
-        {okSave, silent, 0, saved, {QStringLiteral("why")}, QStringLiteral("В процессе выполнения операции возникла ошибка"), 3, 0},
+        {okSave,
+         ok,
+         0,
+         saved,
+         {QStringLiteral("Образ устройства сохранен в файл:"), QStringLiteral("f.dev")},
+         QStringLiteral("Операция завершена успешно"),
+         0,
+         1},
+        {okSave,
+         ok,
+         0,
+         unsaved,
+         {QStringLiteral("Не удалось сохранить образ устройства в файл:"),
+          QStringLiteral("Не удалось создать директорию")},
+         QStringLiteral("В процессе выполнения операции возникла ошибка"),
+         4,
+         1},
+        {okSave,
+         silent,
+         0,
+         saved,
+         {QStringLiteral("why")},
+         QStringLiteral("В процессе выполнения операции возникла ошибка"),
+         3,
+         0},
         {okSave, aborted, 0, saved, {QStringLiteral("why")}, QStringLiteral("Прервано пользователем"), 2, 0},
-        {okRestore, ok, 0, saved, {QStringLiteral("Устройство успешно восстановлено из образа")},
-         QStringLiteral("Операция завершена успешно"), 0, 0},
-        {okRestore, ok, 2, saved, {QStringLiteral("Устройство частично восстановлено из образа")},
-         QStringLiteral("Устройство частично восстановлено из образа"), 1, 0},
+        {okRestore,
+         ok,
+         0,
+         saved,
+         {QStringLiteral("Устройство успешно восстановлено из образа")},
+         QStringLiteral("Операция завершена успешно"),
+         0,
+         0},
+        {okRestore,
+         ok,
+         2,
+         saved,
+         {QStringLiteral("Устройство частично восстановлено из образа")},
+         QStringLiteral("Устройство частично восстановлено из образа"),
+         1,
+         0},
         {okHidden, ok, 0, saved, {}, QStringLiteral("Операция завершена успешно"), 0, 0},
     };
     for (const auto &c : cases) {
         saves = 0;
-        const TCompletion got = CompleteOperation(c.kind, c.err, QStringLiteral("why"), c.errors, QStringLiteral("f.dev"), c.save);
+        const TCompletion got =
+            CompleteOperation(c.kind, c.err, QStringLiteral("why"), c.errors, QStringLiteral("f.dev"), c.save);
         EXPECT_EQ(got.Lines, c.lines) << c.info.toStdString();
         EXPECT_EQ(got.Info, c.info);
         EXPECT_EQ(got.ExitCode, c.code) << c.info.toStdString();

@@ -1,10 +1,10 @@
 // The utility's window as a user works it, against a devsim controller on a pseudo-terminal.
+#include "../loader/uQtPrint.h"
 #include "uAbout.h"
-#include "uCommonEntityTree.h"
 #include "uBackupTestKit.h"
+#include "uCommonEntityTree.h"
 #include "uScreenshots.h"
 #include "uWindowRig.h"
-#include "../loader/uQtPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,8 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDateTime>
-#include <QLabel>
-#include <QTimeZone>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -22,6 +21,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimeZone>
 #include <QToolButton>
 
 namespace {
@@ -41,7 +41,10 @@ QString captionOf(QWidget *w)
     return a->text(QAccessible::Name);
 }
 
-bool isPercentLine(const QString &l) { return l.endsWith(QStringLiteral(" %")); }
+bool isPercentLine(const QString &l)
+{
+    return l.endsWith(QStringLiteral(" %"));
+}
 
 // The colour a log line is drawn in (invalid when plain).
 QColor drawnColor(const QPlainTextEdit &view, const QString &line)
@@ -92,13 +95,15 @@ TEST(BackupWindow, SaveAndRestoreWithEmptyPasswordFields)
     rig.saveAs = rig.file(QStringLiteral("img")); // the dialog's default extension comes on
     ASSERT_TRUE(rig.run(rig.w->bbSave));
     ASSERT_FALSE(rig.boxes.isEmpty());
-    EXPECT_EQ(rig.boxes.last(), QStringLiteral("Операция завершена успешно")) << rig.w->LogLines().join('\n').toStdString();
+    EXPECT_EQ(rig.boxes.last(), QStringLiteral("Операция завершена успешно"))
+        << rig.w->LogLines().join('\n').toStdString();
     EXPECT_EQ(rig.w->ExitCode(), 0);
     EXPECT_EQ(rig.switchAsked, 1);
     const QString image = rig.file(QStringLiteral("img.dev"));
     const QStringList lines = rig.w->LogLines();
     ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines.mid(lines.size() - 3), (QStringList{kSeparator, QStringLiteral("Образ устройства сохранен в файл:"), image}));
+    EXPECT_EQ(lines.mid(lines.size() - 3),
+              (QStringList{kSeparator, QStringLiteral("Образ устройства сохранен в файл:"), image}));
     for (int i = 1; i < lines.size(); ++i)
         EXPECT_FALSE(isPercentLine(lines[i - 1]) && isPercentLine(lines[i])) << "two percentage lines: " << i;
     TXmlTree t;
@@ -110,7 +115,8 @@ TEST(BackupWindow, SaveAndRestoreWithEmptyPasswordFields)
     (void)rig.sim.command(QStringLiteral("switch 1"));
     rig.saveAs = image;
     ASSERT_TRUE(rig.run(rig.w->bbRestore));
-    EXPECT_EQ(rig.boxes.last(), QStringLiteral("Операция завершена успешно")) << rig.w->LogLines().join('\n').toStdString();
+    EXPECT_EQ(rig.boxes.last(), QStringLiteral("Операция завершена успешно"))
+        << rig.w->LogLines().join('\n').toStdString();
     EXPECT_TRUE(rig.w->LogLines().contains(QStringLiteral("Устройство успешно восстановлено из образа")));
     EXPECT_TRUE(firstLineWith(rig.w->LogLines(), QStringLiteral("<err>")).isEmpty());
     ASSERT_EQ(rig.asks.size(), 2);
@@ -176,11 +182,14 @@ TEST(BackupWindow, AbortDuringReadEndsItAndGivesTheButtonsBack)
     rig.saveAs = rig.file(QStringLiteral("img.dev"));
     rig.w->show();
     rig.w->bbSave->click();
-    ASSERT_TRUE(PumpUntil([&] {
-        const QStringList l = rig.w->LogLines();
-        return !l.isEmpty() && isPercentLine(l.last()) &&
-               !firstLineWith(l, QStringLiteral("Чтение параметров 1-го рукава")).isEmpty();
-    }, 60000)) << rig.w->LogLines().join('\n').toStdString();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const QStringList l = rig.w->LogLines();
+            return !l.isEmpty() && isPercentLine(l.last()) &&
+                   !firstLineWith(l, QStringLiteral("Чтение параметров 1-го рукава")).isEmpty();
+        },
+        60000))
+        << rig.w->LogLines().join('\n').toStdString();
     EXPECT_EQ(rig.w->bbSave->text(), QStringLiteral("Прервать"));
     EXPECT_FALSE(rig.w->bbRestore->isEnabled());
     EXPECT_FALSE(rig.w->pnlSettings->isEnabled());
@@ -253,7 +262,8 @@ TEST(BackupWindow, HiddenListingByItsKeys)
     EXPECT_TRUE(rig.w->IsRunning());
     ASSERT_TRUE(PumpUntil([&] { return !rig.w->IsRunning(); }, 120000));
     ASSERT_FALSE(rig.boxes.isEmpty());
-    EXPECT_EQ(rig.boxes.last(), QStringLiteral("Операция завершена успешно")) << rig.w->LogLines().join('\n').toStdString();
+    EXPECT_EQ(rig.boxes.last(), QStringLiteral("Операция завершена успешно"))
+        << rig.w->LogLines().join('\n').toStdString();
     EXPECT_EQ(rig.w->LogLines().last(), kSeparator);
 }
 
@@ -270,10 +280,14 @@ TEST(BackupWindow, CommandLineChecksStopBeforeAnyExchange)
         QStringList args;
         QString check;
     } cases[] = {
-        {{QStringLiteral("op=R"), QStringLiteral("dev=839"), QStringLiteral("proto=2.0"), port, missing}, QStringLiteral("BadDevType")},
-        {{QStringLiteral("op=R"), QStringLiteral("dev=624K"), QStringLiteral("proto=2-H"), port, missing}, QStringLiteral("BadProto")},
-        {{QStringLiteral("op=R"), QStringLiteral("dev=624K1E"), QStringLiteral("proto=Zirel"), port, missing}, QStringLiteral("BadProto")},
-        {{QStringLiteral("op=W"), QStringLiteral("dev=624K"), QStringLiteral("proto=2.0"), port, missing}, QStringLiteral("BadFileName")},
+        {{QStringLiteral("op=R"), QStringLiteral("dev=839"), QStringLiteral("proto=2.0"), port, missing},
+         QStringLiteral("BadDevType")},
+        {{QStringLiteral("op=R"), QStringLiteral("dev=624K"), QStringLiteral("proto=2-H"), port, missing},
+         QStringLiteral("BadProto")},
+        {{QStringLiteral("op=R"), QStringLiteral("dev=624K1E"), QStringLiteral("proto=Zirel"), port, missing},
+         QStringLiteral("BadProto")},
+        {{QStringLiteral("op=W"), QStringLiteral("dev=624K"), QStringLiteral("proto=2.0"), port, missing},
+         QStringLiteral("BadFileName")},
     };
     for (const auto &c : cases) {
         TfMain w(QStringList{QStringLiteral("ZirelBackupUtility")} + c.args);
@@ -300,15 +314,17 @@ TEST(BackupWindow, CommandLineChecksStopBeforeAnyExchange)
     invalid.Start(false);
     EXPECT_TRUE(invalid.IsFinished());
     EXPECT_EQ(invalid.ExitCode(), 3);
-    EXPECT_EQ(invalid.LogLines(), QStringList{QStringLiteral("Переданная строка параметров некорректна или содержит недостаточно данных")});
+    EXPECT_EQ(invalid.LogLines(),
+              QStringList{QStringLiteral("Переданная строка параметров некорректна или содержит недостаточно данных")});
 }
 
 TEST(BackupWindow, CommandLineFillsTheWindow)
 {
     QTemporaryDir dir;
-    TfMain w({QStringLiteral("ZirelBackupUtility"), QStringLiteral("op=R"), QStringLiteral("dev=624K1E"), QStringLiteral("proto=2-H"),
-              QStringLiteral("port=no-such-line"), QStringLiteral("file=") + dir.filePath(QStringLiteral("x.dev")),
-              QStringLiteral("id=77"), QStringLiteral("apass=1234"), QStringLiteral("upass=5803"), QStringLiteral("timeout=650"),
+    TfMain w({QStringLiteral("ZirelBackupUtility"), QStringLiteral("op=R"), QStringLiteral("dev=624K1E"),
+              QStringLiteral("proto=2-H"), QStringLiteral("port=no-such-line"),
+              QStringLiteral("file=") + dir.filePath(QStringLiteral("x.dev")), QStringLiteral("id=77"),
+              QStringLiteral("apass=1234"), QStringLiteral("upass=5803"), QStringLiteral("timeout=650"),
               QStringLiteral("log=") + dir.filePath(QStringLiteral("logs"))});
     w.MessageLog().SetActive(false);
     w.Start(false);
@@ -326,8 +342,9 @@ TEST(BackupWindow, CommandLineFillsTheWindow)
     EXPECT_EQ(w.LogLines().last(), QStringLiteral("В процессе выполнения операции возникла ошибка"));
 
     // "bth:" chooses the Bluetooth channel and its port; no log folder switches the exchange log off.
-    TfMain bth({QStringLiteral("ZirelBackupUtility"), QStringLiteral("op=R"), QStringLiteral("dev=624K"), QStringLiteral("proto=2.0"),
-                QStringLiteral("port=bth:rfcomm-none"), QStringLiteral("file=") + dir.filePath(QStringLiteral("y.dev"))});
+    TfMain bth({QStringLiteral("ZirelBackupUtility"), QStringLiteral("op=R"), QStringLiteral("dev=624K"),
+                QStringLiteral("proto=2.0"), QStringLiteral("port=bth:rfcomm-none"),
+                QStringLiteral("file=") + dir.filePath(QStringLiteral("y.dev"))});
     bth.MessageLog().SetActive(false);
     bth.Start(false);
     EXPECT_TRUE(bth.rbBth->isChecked());
@@ -387,8 +404,9 @@ TEST(BackupWindow, ControlsAreNamedAndReachable)
         EXPECT_EQ(captionOf(b), b->text());
     EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(box.parent(), nullptr);
-    EXPECT_EQ(zdlg::DialogText(box), QStringLiteral("Укажите текущее положение тумблера \"Юстировка\".\n"
-                                                    "Если тумблер отсутствует или не используется, нажмите \"Отмена\"."));
+    EXPECT_EQ(zdlg::DialogText(box),
+              QStringLiteral("Укажите текущее положение тумблера \"Юстировка\".\n"
+                             "Если тумблер отсутствует или не используется, нажмите \"Отмена\"."));
 }
 
 TEST(BackupWindow, AboutBoxShowsVersionAndBuild)

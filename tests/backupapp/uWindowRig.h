@@ -28,11 +28,10 @@ struct TWindowRig
     QStringList boxes;    // the texts of the message boxes, in order
     int switchAnswer = 0; // "Отмена" unless a test says otherwise
     int switchAsked = 0;
-    QString saveAs;       // the file the save or open dialog answers
+    QString saveAs; // the file the save or open dialog answers
     QList<zdlg::TFileAsk> asks;
 
-    explicit TWindowRig(const QStringList &simArgs, const QStringList &cmdLine = {})
-        : sim(ControllerArgs(simArgs))
+    explicit TWindowRig(const QStringList &simArgs, const QStringList &cmdLine = {}) : sim(ControllerArgs(simArgs))
     {
         // The controller's line is one of the user's extra ports, as a devsim link is for the programmer.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));

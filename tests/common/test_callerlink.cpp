@@ -10,7 +10,8 @@ TEST(CallerLink, DataWordAndText)
         int32_t total, progress;
         uint32_t word;
     } words[] = {
-        {37, 50, 0x00250032u}, {100, 0, 0x00640000u}, {12, -1, 0x000CFFFFu}, {12, -2, 0x000CFFFEu}, {0x12345, 3, 0x23450003u},
+        {37, 50, 0x00250032u}, {100, 0, 0x00640000u},     {12, -1, 0x000CFFFFu},
+        {12, -2, 0x000CFFFEu}, {0x12345, 3, 0x23450003u},
     };
     for (const auto &w : words)
         EXPECT_EQ(PackProgress(w.total, w.progress), w.word) << w.total << " " << w.progress;

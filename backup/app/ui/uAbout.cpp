@@ -31,9 +31,8 @@ TfAbout::TfAbout(QWidget *parent) : QDialog(parent)
     bbIcon->setAutoRaise(true);
     bbIcon->setToolTip(QStringLiteral("Открыть папку программы"));
     bbIcon->setAccessibleName(QStringLiteral("Открыть папку программы"));
-    connect(bbIcon, &QToolButton::clicked, this, [] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()));
-    });
+    connect(bbIcon, &QToolButton::clicked, this,
+            [] { QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath())); });
 
     lProduct = new QLabel(QStringLiteral("Zirel Backup Utility"), this);
     QFont big = lProduct->font();
@@ -49,9 +48,8 @@ TfAbout::TfAbout(QWidget *parent) : QDialog(parent)
     bbBuildInfo->setToolTip(QStringLiteral("Сведения о сборке"));
     bbBuildInfo->setAccessibleName(QStringLiteral("Сведения о сборке"));
     const QDateTime linked = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
-    lBuildInfo = new QLabel(QStringLiteral("Сборка: %1\nРевизия: %2")
-                                .arg(BuildTimeText(linked), QStringLiteral(ZRL_REVISION)),
-                            this);
+    lBuildInfo = new QLabel(
+        QStringLiteral("Сборка: %1\nРевизия: %2").arg(BuildTimeText(linked), QStringLiteral(ZRL_REVISION)), this);
     lBuildInfo->setObjectName(QStringLiteral("lBuildInfo"));
     lBuildInfo->setFrameShape(QFrame::StyledPanel);
     lBuildInfo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -91,7 +91,8 @@ void TfMain::FormCreate()
     rbUdp = new QRadioButton(QStringLiteral("Ethernet (UDP)"), gbCanal);
     rbTcp = new QRadioButton(QStringLiteral("Ethernet (TCP/IP)"), gbCanal);
     auto *rg = new QButtonGroup(this);
-    const std::pair<QRadioButton *, TPortType> radios[] = {{rbCom, ptCom}, {rbBth, ptBth}, {rbUdp, ptUdp}, {rbTcp, ptTcp}};
+    const std::pair<QRadioButton *, TPortType> radios[] = {
+        {rbCom, ptCom}, {rbBth, ptBth}, {rbUdp, ptUdp}, {rbTcp, ptTcp}};
     for (auto [rb, kind] : radios) {
         rg->addButton(rb, kind);
         connect(rb, &QRadioButton::clicked, this, [this, kind = kind] { rgCanalClick(kind); });

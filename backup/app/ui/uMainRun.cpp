@@ -28,7 +28,10 @@ const QString kAllFilter = QStringLiteral("Все файлы (*.*)");
 
 } // namespace
 
-void TfMain::Log(const QString &Text) { fOpLog->Log(Text, pbProgress->value()); }
+void TfMain::Log(const QString &Text)
+{
+    fOpLog->Log(Text, pbProgress->value());
+}
 
 void TfMain::runOrAbort(TOperationKind Kind, QPushButton *Button)
 {

@@ -73,7 +73,8 @@ int main(int argc, char **argv)
         if (stopSent || utility == 0)
             return;
         stopSent = true;
-        out(SendMessage(utility, kMsgBackup, kBackupStop, 0) ? QStringLiteral("STOP sent") : QStringLiteral("STOP failed"));
+        out(SendMessage(utility, kMsgBackup, kBackupStop, 0) ? QStringLiteral("STOP sent")
+                                                             : QStringLiteral("STOP failed"));
     };
     wnd.OnMessage = [&](const TWinMessage &m) -> int64_t {
         out(QStringLiteral("MSG %1 %2 %3").arg(m.Msg).arg(m.wParam).arg(m.lParam));
