@@ -17,10 +17,6 @@
 
 class TCommonDriver;
 
-// The passwords an empty field stands for.
-constexpr uint32_t kDefaultAdminPass = 740219;
-constexpr uint32_t kDefaultCalibPass = 5803;
-
 // A device type of the window's list, with the command-line word that names it.
 struct TDevTypeRow
 {
@@ -63,5 +59,5 @@ struct TDriverSetup
 // Builds channel, device and protocol into the driver; an empty text on success, else the reason.
 [[nodiscard]] QString PrepareDriver(TCommonDriver &Driver, const TDriverSetup &Setup, TProgressEvent OnProgress,
                                     IActionDialogs *Dialogs);
-// The passwords and ID the fields stand for; false with the field's caption in Bad when a text is no number.
+// The passwords and ID the fields stand for (an empty password field: DefaultPasswords()); false with the field's caption in Bad when a text is no number.
 [[nodiscard]] bool FieldsToDevice(const TDriverSetup &Setup, TPassRec &Pass, uint64_t &ID, QString &Bad);
