@@ -59,5 +59,6 @@ struct TDriverSetup
 // Builds channel, device and protocol into the driver; an empty text on success, else the reason.
 [[nodiscard]] QString PrepareDriver(TCommonDriver &Driver, const TDriverSetup &Setup, TProgressEvent OnProgress,
                                     IActionDialogs *Dialogs);
-// The passwords and ID the fields stand for (an empty password field: DefaultPasswords()); false with the field's caption in Bad when a text is no number.
+// The passwords and ID the fields stand for (an empty password field: DefaultPasswords()); false with the field's
+// caption in Bad when a text is no number.
 [[nodiscard]] bool FieldsToDevice(const TDriverSetup &Setup, TPassRec &Pass, uint64_t &ID, QString &Bad);

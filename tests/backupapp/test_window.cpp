@@ -2,6 +2,7 @@
 #include "../loader/uQtPrint.h"
 #include "uAbout.h"
 #include "uBackupTestKit.h"
+#include "uCodePage.h"
 #include "uCommonEntityTree.h"
 #include "uScreenshots.h"
 #include "uWindowRig.h"
@@ -231,6 +232,12 @@ TEST(BackupWindow, RestoreWithOneRefusedParameterIsPartial)
     EXPECT_FALSE(drawnColor(*rig.w->mLog, kSeparator).isValid());
     EXPECT_EQ(lines.last(), QStringLiteral("Устройство частично восстановлено из образа"));
     Shot(*rig.w, QStringLiteral("backup-partial-restore"));
+    // The message log holds the same lines with their time, the separator without, and the final message.
+    const QStringList msg = FromCp1251(FileBytesOr(rig.w->MessageLog().CurrentFile())).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(msg.contains(kSeparator));
+    EXPECT_FALSE(firstLineWith(msg, QStringLiteral(" ** ") + refused).isEmpty()) << msg.join('\n').toStdString();
+    EXPECT_FALSE(
+        firstLineWith(msg, QStringLiteral(" ** InfoMsg: Устройство частично восстановлено из образа")).isEmpty());
 }
 
 TEST(BackupWindow, BadImageAndCancelledDialogRunNothing)
