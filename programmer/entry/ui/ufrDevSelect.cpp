@@ -90,6 +90,7 @@ TfrDevSelect::TfrDevSelect(QWidget *AOwner, const QList<QPixmap> &AImages) : QFr
 {
     setObjectName(QStringLiteral("frDevSelect"));
     vdtList = new QTableWidget(this);
+    vdtList->setAccessibleName(QStringLiteral("Класс устройства"));
     vdtList->setObjectName(QStringLiteral("vdtList"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -117,6 +118,8 @@ TfrDevSelect::TfrDevSelect(QWidget *AOwner, const QList<QPixmap> &AImages) : QFr
             auto *item = new QTableWidgetItem;
             // An empty cell can be neither clicked into nor reached by the keys.
             item->setFlags(fRows[size_t(r)][size_t(c)].dev == pmdNone ? Qt::NoItemFlags : Qt::ItemIsEnabled);
+            // The cells are drawn; a screen reader reads the caption drawn in them.
+            item->setData(Qt::AccessibleTextRole, QString(fRows[size_t(r)][size_t(c)].txt).replace(QLatin1Char('\r'), QLatin1Char(' ')));
             vdtList->setItem(r, c, item);
         }
 
