@@ -103,6 +103,8 @@ TfrDevSelect::TfrDevSelect(QWidget *AOwner, const QList<QPixmap> &AImages) : QFr
     vdtList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     vdtList->setItemDelegate(new TCellDelegate(this));
     vdtList->installEventFilter(this);
+    // The columns share the viewport's width, known only once the viewport itself has been resized.
+    vdtList->viewport()->installEventFilter(this);
 
     // Creation: the cells, a new row every four.
     vdtList->clear();
@@ -215,6 +217,8 @@ void TfrDevSelect::FrameResize()
 // vdtListKeyPress: Enter goes on, and the key goes no further.
 bool TfrDevSelect::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == vdtList->viewport() && event->type() == QEvent::Resize)
+        FrameResize();
     if (watched == vdtList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
