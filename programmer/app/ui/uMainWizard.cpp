@@ -8,6 +8,7 @@
 #include "uEnterPmParams.h"
 #include "uMyComPort.h"
 #include "uPictures.h"
+#include "uStartup.h"
 #include "uWizardRules.h"
 #include "ufrDevSelect.h"
 
@@ -223,7 +224,7 @@ void TfMain::PageControl1Change()
     // 1-3.
     UpdateTitle();
     pPonyPort->setVisible(page == tsAVR && fProgType->checkedId() == 3);
-    miTestWrite->setVisible(false); // shown only on the maker's own workstations, none of which this is
+    miTestWrite->setVisible(page == tsCifProg && IsInternalWorkstation());
     if (page == tsComPort || IsProgPage(page)) {
         // 4.
         if (IsProgPage(page) && PassPanelForLoader(fDevList->LoaderVer())) {
