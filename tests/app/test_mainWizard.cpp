@@ -50,8 +50,7 @@ TEST(MainWizard, EntryFromThePortPageAndBackAndHomeLeaveProgrammingMode)
     TMainRig rig(OuDevice());
     ASSERT_TRUE(rig.ok()) << rig.sim->error().toStdString();
     TfMain &w = *rig.win;
-    w.frDevSelect->SetSelected(pmdOU);
-    rig.Click(w.bbNext);
+    rig.ChooseClass(pmdOU);
     ASSERT_EQ(w.ActivePage(), w.tsComPort);
     EXPECT_EQ(w.windowTitle(), "Программатор - ОУ и БУ");
     EXPECT_EQ(w.pHeader->text(), " Шаг 2. Выбор COM-порта и CIF-файла");
@@ -101,8 +100,7 @@ TEST(MainWizard, PasswordPanelFromLoaderVersion67)
         TMainRig rig(OuDevice(c.version));
         ASSERT_TRUE(rig.ok());
         TfMain &w = *rig.win;
-        w.frDevSelect->SetSelected(pmdOU);
-        rig.Click(w.bbNext);
+        rig.ChooseClass(pmdOU);
         w.frPmP->leDevID->setText("4660");
         w.frPmP->leAdminPass->setText("77");
         rig.Click(w.bbNext);
@@ -132,8 +130,7 @@ TEST(MainWizard, PortLeftAboveTheLimitOpensAt4800)
     ASSERT_TRUE(rig.ok());
     TfMain &w = *rig.win;
     w.Port().Settings().SetBaudRate(230400);
-    w.frDevSelect->SetSelected(pmdOU);
-    rig.Click(w.bbNext);
+    rig.ChooseClass(pmdOU);
     ASSERT_TRUE(w.Port().Opened());
     EXPECT_EQ(w.Port().Settings().BaudRate(), 4800u);
     EXPECT_TRUE(w.lSpeed->text().startsWith("4800-")) << w.lSpeed->text().toStdString();
@@ -146,14 +143,12 @@ TEST(MainWizard, FileOfAnotherClassGivesNoDeviceType)
     TfMain &w = *rig.win;
     const QString ouFile = rig.MakeFile("К1_x.cif");
     w.eCifFN->setText(ouFile);
-    w.frDevSelect->SetSelected(pmdMR);
-    rig.Click(w.bbNext);
+    rig.ChooseClass(pmdMR);
     ASSERT_EQ(w.ActivePage(), w.tsComPort);
     EXPECT_EQ(w.DevList().CurDev(), pmdMR);
     EXPECT_EQ(w.DevList().CurDevType(), devNone);
     rig.Click(w.bbBack);
-    w.frDevSelect->SetSelected(pmdOU);
-    rig.Click(w.bbNext);
+    rig.ChooseClass(pmdOU);
     EXPECT_EQ(w.DevList().CurDevType(), dev624K) << "the same file with its own class";
 }
 
@@ -162,8 +157,7 @@ TEST(MainWizard, PortPageRefusals)
     TMainRig rig(OuDevice());
     ASSERT_TRUE(rig.ok());
     TfMain &w = *rig.win;
-    w.frDevSelect->SetSelected(pmdOU);
-    rig.Click(w.bbNext);
+    rig.ChooseClass(pmdOU);
     ASSERT_EQ(w.ActivePage(), w.tsComPort);
 
     w.eCifFN->setText(rig.dir.filePath("missing.cif"));
@@ -195,8 +189,7 @@ TEST(MainWizard, PortThatCannotBeOpenedShowsItsErrorAndTheWindowStaysUsable)
     rig.Create();
     ASSERT_TRUE(rig.ok());
     TfMain &w = *rig.win;
-    w.frDevSelect->SetSelected(pmdOU);
-    rig.Click(w.bbNext);
+    rig.ChooseClass(pmdOU);
     ASSERT_EQ(w.ActivePage(), w.tsComPort);
     EXPECT_FALSE(w.Port().Opened());
     EXPECT_TRUE(rig.dialogs.isEmpty()) << "the page's own try shows nothing";
@@ -213,8 +206,7 @@ TEST(MainWizard, PulledAndReplugedLineClosesAndReopensThePort)
     TMainRig rig(OuDevice());
     ASSERT_TRUE(rig.ok());
     TfMain &w = *rig.win;
-    w.frDevSelect->SetSelected(pmdOU);
-    rig.Click(w.bbNext);
+    rig.ChooseClass(pmdOU);
     ASSERT_TRUE(w.Port().Opened());
     EXPECT_TRUE(w.IsUsb()) << "an extra port is watched by its path";
     const QString target = QFile::symLinkTarget(rig.LinkPath());

@@ -1,9 +1,11 @@
 #include "uMainRig.h"
 
 #include "uDialogSeam.h"
+#include "ufrDevSelect.h"
 
 #include <QDialog>
 #include <QFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 
@@ -57,6 +59,12 @@ QString TMainRig::MakeFile(const QString &AName, const QByteArray &ABytes)
     if (f.open(QIODevice::WriteOnly))
         f.write(ABytes);
     return path;
+}
+
+void TMainRig::ChooseClass(TPMDevClass AClass)
+{
+    win->frDevSelect->SetSelected(AClass);
+    Click(win->bbNext);
 }
 
 void TMainRig::Click(QWidget *w)

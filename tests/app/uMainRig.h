@@ -24,6 +24,8 @@ struct TMainRig
     // Creates a file under the test's folder.
     QString MakeFile(const QString &AName, const QByteArray &ABytes = QByteArray("x"));
     void Click(QWidget *w);
+    // The class chosen on the device page and "Далее" pressed.
+    void ChooseClass(TPMDevClass AClass);
     // Makes the window (again), for tests that set things up first.
     void Create(const QString &ACmdFile = QString());
 
