@@ -46,8 +46,3 @@ bool ParseHandover(const QByteArray &AData, QString &AFileName)
     AFileName = text.mid(5).trimmed();
     return true;
 }
-
-bool IsInternalWorkstation()
-{
-    return false;
-}

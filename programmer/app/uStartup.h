@@ -29,7 +29,3 @@ constexpr uint32_t kHandoverAnswerMsg = 1201;
 [[nodiscard]] QByteArray HandoverText(const QString &AFileName);
 // The file name of a handed-over text (8-bit, zero-terminated, trimmed); false for any other text.
 [[nodiscard]] bool ParseHandover(const QByteArray &AData, QString &AFileName);
-
-// Whether this computer is one of the maker's own workstations (its LAN group is the internal one);
-// only that shows the repeated test write. The platform has no LAN group to read: never.
-[[nodiscard]] bool IsInternalWorkstation();

@@ -251,6 +251,11 @@ void TfMain::dropEvent(QDropEvent *e)
     OpenFirmwareFile(name);
 }
 
+bool TfMain::eventFilter(QObject *watched, QEvent *event)
+{
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TfMain::PortDataSent()
 {
     fLastPing = TickCount();

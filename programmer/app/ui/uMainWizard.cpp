@@ -8,7 +8,6 @@
 #include "uEnterPmParams.h"
 #include "uMyComPort.h"
 #include "uPictures.h"
-#include "uStartup.h"
 #include "uWizardRules.h"
 #include "ufrDevSelect.h"
 
@@ -224,7 +223,7 @@ void TfMain::PageControl1Change()
     // 1-3.
     UpdateTitle();
     pPonyPort->setVisible(page == tsAVR && fProgType->checkedId() == 3);
-    miTestWrite->setVisible(page == tsCifProg && IsInternalWorkstation());
+    miTestWrite->setVisible(false); // shown only on the maker's own workstations, none of which this is
     if (page == tsComPort || IsProgPage(page)) {
         // 4.
         if (IsProgPage(page) && PassPanelForLoader(fDevList->LoaderVer())) {
