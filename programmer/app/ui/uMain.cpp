@@ -251,11 +251,6 @@ void TfMain::dropEvent(QDropEvent *e)
     OpenFirmwareFile(name);
 }
 
-bool TfMain::eventFilter(QObject *watched, QEvent *event)
-{
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void TfMain::PortDataSent()
 {
     fLastPing = TickCount();
