@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -224,4 +225,28 @@ TEST(MainWizard, PulledAndReplugedLineClosesAndReopensThePort)
     EXPECT_EQ(w.cbPort->currentText(), rig.LinkPath());
     EXPECT_EQ(w.bbOpenPort->text(), "Закрыть");
     EXPECT_TRUE(rig.dialogs.isEmpty());
+}
+
+TEST(MainWizard, LineThatVanishesDuringEntryLeavesTheWindowUsable)
+{
+    TMainRig rig({"working", "--class", "OU", "--accept", "none"});
+    ASSERT_TRUE(rig.ok());
+    TfMain &w = *rig.win;
+    rig.ChooseClass(pmdOU);
+    ASSERT_TRUE(w.Port().Opened());
+    // The device goes away (its link with it) while the window waits for the entry.
+    QTimer::singleShot(400, [&rig] {
+        rig.sim->stop();
+        QFile::remove(rig.LinkPath());
+    });
+    rig.Click(w.bbNext);
+    EXPECT_EQ(w.ActivePage(), w.tsComPort);
+    ASSERT_EQ(rig.dialogs.size(), 1);
+    EXPECT_FALSE(rig.dialogs.first().isEmpty());
+    EXPECT_EQ(w.fAvrResult, rig.dialogs.first());
+    EXPECT_FALSE(w.DevList().InPM());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Port().Opened(), 2500);
+    EXPECT_TRUE(w.WasLost());
+    rig.Click(w.bbHome);
+    EXPECT_EQ(w.ActivePage(), w.tsSelectDevice);
 }
