@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTest>
@@ -249,4 +250,32 @@ TEST(MainWizard, LineThatVanishesDuringEntryLeavesTheWindowUsable)
     EXPECT_TRUE(w.WasLost());
     rig.Click(w.bbHome);
     EXPECT_EQ(w.ActivePage(), w.tsSelectDevice);
+}
+
+TEST(MainWizard, OpeningAFileOrClosingTheWindowLeavesProgrammingMode)
+{
+    TMainRig rig(OuDevice());
+    ASSERT_TRUE(rig.ok());
+    TfMain &w = *rig.win;
+    rig.ChooseClass(pmdOU);
+    w.frPmP->leDevID->setText("4660");
+    rig.Click(w.bbNext);
+    ASSERT_EQ(w.ActivePage(), w.tsCifProg) << rig.dialogs.join(" | ").toStdString();
+
+    // A file opened on the programming page goes "В начало" first, then on to the port page.
+    const QString file = rig.MakeFile("827MR_x.cif");
+    w.OpenFirmwareFile(file);
+    EXPECT_EQ(rig.sim->stat("cmd0E"), 1);
+    EXPECT_EQ(w.ActivePage(), w.tsComPort);
+    EXPECT_EQ(w.DevList().CurDev(), pmdMR);
+    EXPECT_EQ(w.Step(), 2);
+
+    rig.Click(w.bbBack);
+    rig.ChooseClass(pmdOU);
+    rig.Click(w.bbNext);
+    ASSERT_EQ(w.ActivePage(), w.tsCifProg) << rig.dialogs.join(" | ").toStdString();
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(rig.sim->stat("cmd0E"), 2) << "closing the window takes the device out of programming mode";
+    EXPECT_FALSE(w.Port().Opened());
+    EXPECT_EQ(QSettings("Zirel", "Programmer").value("COM").toString(), rig.LinkPath());
 }
