@@ -5,6 +5,8 @@
 #include "uEnterPmParams.h"
 #include "uMyComPort.h"
 #include "uQtPrint.h"
+#include "uWaitFor.h"
+#include "uWarning.h"
 #include "ufrDevSelect.h"
 
 #include <QCheckBox>
@@ -215,13 +217,13 @@ TEST(MainWizard, PulledAndReplugedLineClosesAndReopensThePort)
     ASSERT_FALSE(target.isEmpty());
 
     ASSERT_TRUE(QFile::remove(rig.LinkPath()));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.Port().Opened(), 2500);
+    ASSERT_TRUE(WaitFor([&] { return !w.Port().Opened(); }, 2500));
     EXPECT_TRUE(w.WasLost());
     EXPECT_EQ(w.cbPort->findText(rig.LinkPath()), -1) << "the list follows";
     EXPECT_EQ(w.bbOpenPort->text(), "Открыть");
 
     ASSERT_TRUE(QFile::link(target, rig.LinkPath()));
-    QTRY_VERIFY_WITH_TIMEOUT(w.Port().Opened(), 2500);
+    ASSERT_TRUE(WaitFor([&] { return w.Port().Opened(); }, 2500));
     EXPECT_FALSE(w.WasLost());
     EXPECT_EQ(w.cbPort->currentText(), rig.LinkPath());
     EXPECT_EQ(w.bbOpenPort->text(), "Закрыть");
@@ -246,7 +248,7 @@ TEST(MainWizard, LineThatVanishesDuringEntryLeavesTheWindowUsable)
     EXPECT_FALSE(rig.dialogs.first().isEmpty());
     EXPECT_EQ(w.fAvrResult, rig.dialogs.first());
     EXPECT_FALSE(w.DevList().InPM());
-    QTRY_VERIFY_WITH_TIMEOUT(!w.Port().Opened(), 2500);
+    ASSERT_TRUE(WaitFor([&] { return !w.Port().Opened(); }, 2500));
     EXPECT_TRUE(w.WasLost());
     rig.Click(w.bbHome);
     EXPECT_EQ(w.ActivePage(), w.tsSelectDevice);
@@ -278,4 +280,18 @@ TEST(MainWizard, OpeningAFileOrClosingTheWindowLeavesProgrammingMode)
     EXPECT_EQ(rig.sim->stat("cmd0E"), 2) << "closing the window takes the device out of programming mode";
     EXPECT_FALSE(w.Port().Opened());
     EXPECT_EQ(QSettings("Zirel", "Programmer").value("COM").toString(), rig.LinkPath());
+}
+
+TEST(MainWizard, UnreadableAnswersRaiseTheLineWarningOverTheWindow)
+{
+    TMainRig rig({"loader", "--id", "4660", "--bad-crc", "100000"});
+    ASSERT_TRUE(rig.ok());
+    TfMain &w = *rig.win;
+    EXPECT_FALSE(w.Warning().isVisible());
+    rig.ChooseClass(pmdOU);
+    w.frPmP->leDevID->setText("4660");
+    rig.Click(w.bbNext);
+    EXPECT_EQ(w.ActivePage(), w.tsComPort) << "no answer could be read";
+    ASSERT_TRUE(WaitFor([&] { return w.Warning().isVisible(); }, 2000));
+    EXPECT_LE((w.Warning().frameGeometry().center() - w.frameGeometry().center()).manhattanLength(), 2);
 }
