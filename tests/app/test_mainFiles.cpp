@@ -257,3 +257,22 @@ TEST(MainFiles, SecondStartHandsItsFileToTheFirstOrIsRefusedWhileBusy)
     EXPECT_EQ(result, kHandoverBusy);
     ASSERT_TRUE(WaitFor([&] { return posted == QList<int64_t>{kHandoverBusy}; })) << "still " << testing::PrintToString(posted);
 }
+
+TEST(MainFiles, RunTimeSwitchesReachThePortAndTheLoader)
+{
+    TMainRig rig({}, "-");
+    rig.MakeFile("line");
+    rig.Create();
+    TfMain &w = *rig.win;
+    EXPECT_FALSE(w.Port().Echo());
+    EXPECT_FALSE(w.Prog().UseLog());
+    w.miEcho->trigger();
+    w.miUseLog->trigger();
+    EXPECT_TRUE(w.Port().Echo());
+    EXPECT_TRUE(w.Prog().UseLog());
+    w.miEcho->trigger();
+    w.miUseLog->trigger();
+    EXPECT_FALSE(w.Port().Echo());
+    EXPECT_FALSE(w.Prog().UseLog());
+    EXPECT_FALSE(QSettings("Zirel", "Programmer").contains("Echo")) << "the switches are not stored";
+}
