@@ -1,4 +1,4 @@
-#include "uCompareFiles.h"
+#include "uFileCompare.h"
 
 #include "uCifUtils.h"
 

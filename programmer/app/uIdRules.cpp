@@ -47,15 +47,6 @@ std::optional<uint32_t> ParseDeviceId(const QString &Text)
     return uint32_t(*v);
 }
 
-QString SecondProcessorId(const QString &FirstId)
-{
-    const auto v = ParseInt64(FirstId);
-    if (!v)
-        return QString();
-    // Summed as unsigned 64-bit numbers, so the top of the range wraps as the device's ID space does.
-    return QString::number(quint64(*v) + 30u);
-}
-
 bool IsIdFieldChar(QChar C)
 {
     return C >= u'0' && C <= u'9';

@@ -18,10 +18,5 @@
 // device whose ID happens to be its low 32 bits.
 [[nodiscard]] std::optional<uint32_t> ParseDeviceId(const QString &Text);
 
-// The second processor of a two-processor device answers at the first's ID + 30, summed in 64 bits:
-// near the top of the 32-bit range the sum leaves that range (and is then refused for a write). A
-// text that is no number gives an empty text.
-[[nodiscard]] QString SecondProcessorId(const QString &FirstId);
-
 // The characters a key press may put into an ID field (editing keys are let through separately).
 [[nodiscard]] bool IsIdFieldChar(QChar C);

@@ -52,25 +52,14 @@ uint32_t TickCount()
     return t ? t : 1u;
 }
 
-TOverMode::TOverMode(TMyComPort &Port, QObject *Parent) : QObject(Parent), fPort(Port), fTimer(new QTimer(this))
+TOverMode::TOverMode(TMyComPort &Port, IOverModeBox &Box, QObject *Parent)
+    : QObject(Parent), fPort(Port), fBox(Box), fTimer(new QTimer(this))
 {
     fTimer->setInterval(1000);
     connect(fTimer, &QTimer::timeout, this, &TOverMode::OnTimer);
 }
 
 TOverMode::~TOverMode() = default;
-
-void TOverMode::SetVisible(bool V)
-{
-    fVisible = V;
-    emit StateChanged();
-}
-
-void TOverMode::SetEnabled(bool V)
-{
-    fEnabled = V;
-    emit StateChanged();
-}
 
 bool TOverMode::Active() const
 {
@@ -79,15 +68,7 @@ bool TOverMode::Active() const
 
 bool TOverMode::Pending() const
 {
-    return fVisible && fChecked && !fTimer->isActive();
-}
-
-void TOverMode::setChecked(bool V)
-{
-    if (fChecked == V)
-        return;
-    fChecked = V;
-    emit CheckedChanged(V);
+    return fBox.Shown() && fBox.Checked() && !fTimer->isActive();
 }
 
 QString TOverMode::sendSwitch()
@@ -116,7 +97,7 @@ bool TOverMode::SwitchOn()
         return true;
     }
     fTimer->stop();
-    setChecked(false);
+    fBox.SetCheckedSilently(false);
     emit StateChanged();
     if (fOnWarning)
         fOnWarning(err);
@@ -130,19 +111,18 @@ void TOverMode::leaving()
     fTimer->stop();
     emit StateChanged();
     if (fOnInfo)
-        fOnInfo(OverModeLeavingText(fCaption));
+        fOnInfo(OverModeLeavingText(fBox.Caption()));
 }
 
 void TOverMode::StopPassThrough()
 {
-    setChecked(false);
+    fBox.SetCheckedSilently(false);
     Click(false);
     fLastPing = 0;
 }
 
 void TOverMode::Click(bool NewChecked)
 {
-    setChecked(NewChecked);
     if (!NewChecked)
         leaving();
     else if (Pending())
@@ -153,7 +133,7 @@ void TOverMode::OnTimer()
 {
     const uint32_t now = fClock ? fClock() : TickCount();
     const TKeepAliveStep s =
-        KeepAliveStep(fChecked, fPort.Opened(), fLastPing, now, fBusy ? fBusy() : IsExchangeBusy());
+        KeepAliveStep(fBox.Checked(), fPort.Opened(), fLastPing, now, fBusy ? fBusy() : IsExchangeBusy());
     if (s.Act == TKeepAliveAct::Stop) {
         StopPassThrough();
         return;
@@ -187,13 +167,11 @@ void TOverMode::PortClosing(bool AppEnding)
 {
     if (AppEnding)
         return;
-    fRestoreOverMode = fChecked;
-    SetEnabled(false);
+    fRestoreOverMode = fBox.Checked();
 }
 
 void TOverMode::PortOpened()
 {
-    SetEnabled(true);
     if (fRestoreOverMode) {
         TickSilently();
         Click(true);

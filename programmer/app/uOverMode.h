@@ -38,13 +38,26 @@ struct TKeepAliveStep
 // Milliseconds of a tick counter that never reads 0 (0 stands for "no byte sent").
 uint32_t TickCount();
 
+// The check box "Через ...": the window's control, or a plain stand-in in tests. Its state is the
+// truth the mode works from.
+class IOverModeBox
+{
+public:
+    virtual ~IOverModeBox() = default;
+    virtual bool Checked() const = 0;
+    virtual bool Shown() const = 0;
+    virtual QString Caption() const = 0;
+    // Changes the tick without the box's click action.
+    virtual void SetCheckedSilently(bool V) = 0;
+};
+
 class TOverMode : public QObject
 {
     Q_OBJECT
 public:
     using TTextEvent = std::function<void(const QString &)>;
 
-    TOverMode(TMyComPort &Port, QObject *Parent = nullptr);
+    TOverMode(TMyComPort &Port, IOverModeBox &Box, QObject *Parent = nullptr);
     ~TOverMode() override;
 
     // Which command the current device class needs (asked at each switch).
@@ -54,13 +67,8 @@ public:
     void SetClock(std::function<uint32_t()> Clock) { fClock = std::move(Clock); }
     void SetBusySource(std::function<bool()> Busy) { fBusy = std::move(Busy); }
 
-    bool Checked() const { return fChecked; }
-    bool Visible() const { return fVisible; }
-    bool Enabled() const { return fEnabled; }
-    QString Caption() const { return fCaption; }
-    void SetVisible(bool V);
-    void SetEnabled(bool V);
-    void SetCaption(const QString &C) { fCaption = C; }
+    bool Checked() const { return fBox.Checked(); }
+    QString Caption() const { return fBox.Caption(); }
     bool Active() const;
     uint32_t LastPing() const { return fLastPing; }
     QTimer *OverTimer() const { return fTimer; }
@@ -70,8 +78,8 @@ public:
     // Sends the switch command; the timer runs exactly when it went out. A failure is shown and
     // unticks the box (silently).
     bool SwitchOn();
-    void TickSilently() { setChecked(true); }
-    void UntickSilently() { setChecked(false); }
+    void TickSilently() { fBox.SetCheckedSilently(true); }
+    void UntickSilently() { fBox.SetCheckedSilently(false); }
     // Unticks with the click action (the leaving message) and forgets the last byte.
     void StopPassThrough();
     // The user's click, after the box changed to Checked.
@@ -82,31 +90,28 @@ public:
     void OnDataSent() { fLastPing = (fClock ? fClock() : TickCount()); }
 
     // Where the wizard switches and keeps the mode.
-    [[nodiscard]] bool LeavePortPage();   // false: the switch failed (already shown)
+    [[nodiscard]] bool LeavePortPage(); // false: the switch failed (already shown)
+    // Off the programming pages the keep-alive stops; the box stays ticked for the next switch.
     void PageEntered(bool ProgrammingPage);
     void PortClosing(bool AppEnding);
     void PortOpened();
 
 signals:
-    void CheckedChanged(bool Checked);
+    // The timer started or stopped.
     void StateChanged();
 
 private:
-    void setChecked(bool V);
     void leaving();
     [[nodiscard]] QString sendSwitch();
 
     TMyComPort &fPort;
+    IOverModeBox &fBox;
     QTimer *fTimer;
     std::function<bool()> fExtended;
     std::function<bool()> fBusy;
     std::function<uint32_t()> fClock;
     TTextEvent fOnInfo;
     TTextEvent fOnWarning;
-    bool fChecked = false;
-    bool fVisible = true;
-    bool fEnabled = false;
-    QString fCaption = QStringLiteral("Через \"Зирел-738\"");
     std::atomic<uint32_t> fLastPing{0};
     bool fRestoreOverMode = false;
 };

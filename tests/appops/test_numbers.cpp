@@ -1,6 +1,7 @@
 // The numbers typed on the programming pages: IDs, the second processor's ID, passwords.
 #include "uIdRules.h"
 #include "uJournalRec.h"
+#include "uWizardRules.h"
 #include "uWriteRules.h"
 
 #include <gtest/gtest.h>
@@ -29,23 +30,12 @@ TEST(IdRules, IdTexts)
     }
 }
 
-TEST(IdRules, SecondProcessorIsThirtyAboveInSixtyFourBits)
+TEST(IdRules, SecondProcessorBeyondThirtyTwoBitsIsRefusedForAWrite)
 {
-    struct
-    {
-        const char *first;
-        const char *second;
-    } cases[] = {
-        {"100", "130"},
-        {"4294967265", "4294967295"},
-        {"4294967290", "4294967320"}, // beyond 32 bits: shown, and refused for a write
-        {"", ""},
-        {"abc", ""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(SecondProcessorId(QString::fromLatin1(c.first)), QString::fromLatin1(c.second)) << c.first;
     TIDs ids;
-    EXPECT_EQ(ParseIdList({"4294967290", SecondProcessorId("4294967290")}, ids), wr::kBadId);
+    EXPECT_EQ(ParseIdList({"4294967290", SecondProcessorID("4294967290")}, ids), wr::kBadId);
+    EXPECT_EQ(ParseIdList({"4294967265", SecondProcessorID("4294967265")}, ids), QString());
+    EXPECT_EQ(ids, (TIDs{4294967265u, 4294967295u}));
 }
 
 TEST(WriteRules, SinglePasswordKeepsTheLowThirtyTwoBits)

@@ -31,13 +31,25 @@ bool WaitUntil(const std::function<bool()> &pred, int timeoutMs)
     return pred();
 }
 
+struct TBox : IOverModeBox
+{
+    bool checked = false;
+    bool shown = true;
+    QString caption = QStringLiteral("Через \"Зирел-738\"");
+    bool Checked() const override { return checked; }
+    bool Shown() const override { return shown; }
+    QString Caption() const override { return caption; }
+    void SetCheckedSilently(bool V) override { checked = V; }
+};
+
 // A port and the loader connection on a devsim converter with a device behind it.
 struct Converter
 {
     TDevsim sim;
     TMyComPort port;
     TProg prog;
-    TOverMode over{port};
+    TBox box;
+    TOverMode over{port, box};
     QStringList infos, warnings;
 
     explicit Converter(const QStringList &args = {})
@@ -170,12 +182,10 @@ TEST(OverMode, ReopenedPortWithTheBoxTickedSwitchesAgain)
     ASSERT_TRUE(c.over.SwitchOn());
     c.over.PageEntered(false);
     c.over.PortClosing(false);
-    EXPECT_FALSE(c.over.Enabled());
     c.port.Close();
     ASSERT_TRUE(WaitUntil([&] { return c.sim.command("state") == "STATE own"; }, 5000));
     ASSERT_TRUE(c.port.Open(c.sim.path(), true));
     c.over.PortOpened();
-    EXPECT_TRUE(c.over.Enabled());
     EXPECT_TRUE(c.over.Active());
     EXPECT_EQ(c.sim.stat("switches"), 2);
 
@@ -219,7 +229,8 @@ TEST(OverMode, ProgrammersEightSecondRuleUnticksAndTells)
     TPtyPair pty;
     TMyComPort port;
     ASSERT_TRUE(port.Open(pty.slavePath(), true));
-    TOverMode over(port);
+    TBox box;
+    TOverMode over(port, box);
     uint32_t now = 50000;
     over.SetClock([&] { return now; });
     over.SetBusySource([] { return false; });

@@ -1,6 +1,6 @@
 // The version report's HTML, the proposed read-back name, the comparison and the build line.
 #include "uBuildInfo.h"
-#include "uCompareFiles.h"
+#include "uFileCompare.h"
 #include "uVerReport.h"
 
 #include <gtest/gtest.h>
