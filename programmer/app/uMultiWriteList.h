@@ -18,6 +18,9 @@ struct TMultiWriteRow
 class TMultiWriteList
 {
 public:
+    TMultiWriteList() = default;
+    explicit TMultiWriteList(QVector<TMultiWriteRow> ARows) : fRows(std::move(ARows)) {}
+
     const QVector<TMultiWriteRow> &Rows() const { return fRows; }
     int Count() const { return int(fRows.size()); }
 

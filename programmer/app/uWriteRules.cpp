@@ -56,7 +56,7 @@ QString ParseIdList(const QStringList &Texts, TIDs &IDs)
     return QString();
 }
 
-QString PrepareWriteJob(const QString &FileName, bool Multi, TJournalRec &Job, int32_t &Size)
+QString PrepareWriteJob(const QString &FileName, bool Multi, TJournalRec &Job, int32_t &Size, bool *IsLoader)
 {
     // The file may have gone since the port page showed it.
     if (!QFileInfo::exists(FileName))
@@ -72,6 +72,8 @@ QString PrepareWriteJob(const QString &FileName, bool Multi, TJournalRec &Job, i
     Job.fFileName = QFileInfo(FileName).fileName();
     Job.fOrigFN.clear();
     Job.FileData = image;
+    if (IsLoader)
+        *IsLoader = IsLoaderCif(file);
     return QString();
 }
 

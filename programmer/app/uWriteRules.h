@@ -39,8 +39,10 @@ inline const QString kAskCaption = QStringLiteral("ВНИМАНИЕ!");
 [[nodiscard]] QString ParseIdList(const QStringList &Texts, TIDs &IDs);
 
 // Loads the firmware file and cuts the image a write sends (Multi: the multi-write's header rules).
-// A file that is gone or unreadable gives its error; nothing is written then.
-[[nodiscard]] QString PrepareWriteJob(const QString &FileName, bool Multi, TJournalRec &Job, int32_t &Size);
+// A file that is gone or unreadable gives its error; nothing is written then. IsLoader (when given)
+// tells whether the file holds a loader image.
+[[nodiscard]] QString PrepareWriteJob(const QString &FileName, bool Multi, TJournalRec &Job, int32_t &Size,
+                                      bool *IsLoader = nullptr);
 
 // True when the file loads and holds a loader image.
 [[nodiscard]] bool FileIsLoader(const QString &FileName);
