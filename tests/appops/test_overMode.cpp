@@ -190,6 +190,7 @@ TEST(OverMode, ReopenedPortWithTheBoxTickedSwitchesAgain)
     EXPECT_EQ(c.sim.stat("switches"), 2);
 
     // Unticked before closing: reopening leaves it off and sends nothing.
+    c.box.checked = false; // the user's click
     c.over.Click(false);
     EXPECT_EQ(c.infos.size(), 1) << "leaving an active pass-through tells the user";
     c.over.PortClosing(false);
@@ -251,7 +252,7 @@ TEST(OverMode, ProgrammersEightSecondRuleUnticksAndTells)
     EXPECT_EQ(over.LastPing(), 0u);
     EXPECT_EQ(infos, QStringList{OverModeLeavingText(over.Caption())});
     // Unticking while the timer is stopped says nothing.
-    over.TickSilently();
+    box.checked = false;
     over.Click(false);
     EXPECT_EQ(infos.size(), 1);
 }

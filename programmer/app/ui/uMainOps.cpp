@@ -371,6 +371,8 @@ void TfMain::WriteWithConfirm()
     }
     QMessageBox box(QMessageBox::Question, wr::kAskCaption, WriteConfirmText(loader),
                     QMessageBox::Yes | QMessageBox::No, this);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
     if (zdlg::ExecModal(box) != QMessageBox::Yes)
         return;
     if (page == tsCifProg)
