@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 
 #include <cstdlib>
@@ -75,6 +76,8 @@ TMainRig::TMainRig(const QStringList &simArgs, const QString &model)
     });
     fMain = std::make_unique<TfMain>();
     fMain->show();
+    // Shortcuts and focus work in the active window only.
+    QApplication::setActiveWindow(fMain.get());
 }
 
 TMainRig::~TMainRig()
@@ -101,7 +104,7 @@ QString TMainRig::firmware(const QString &name, int size)
     return file(name, head + body);
 }
 
-bool TMainRig::enter(TPMDevClass cls, const QString &file)
+bool TMainRig::enter(TPMDevClass cls, const QString &file, const std::function<void()> &onPortPage)
 {
     TfMain &m = w();
     m.eCifFN->setText(file);
@@ -118,6 +121,8 @@ bool TMainRig::enter(TPMDevClass cls, const QString &file)
     }
     m.cbPort->setCurrentIndex(i);
     m.eCifFN->setText(file);
+    if (onPortPage)
+        onPortPage();
     m.bbNext->click();
     if (!m.IsProgPage(m.ActivePage())) {
         fError = "not on a programming page: " + texts().join(" | ");

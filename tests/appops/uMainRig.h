@@ -38,7 +38,8 @@ public:
     QString file(const QString &name, const QByteArray &bytes);
 
     // Device page -> port page (with the file) -> programming page. False with the reason in error().
-    bool enter(TPMDevClass cls, const QString &file = QString());
+    // onPortPage runs on the port page before its "Далее".
+    bool enter(TPMDevClass cls, const QString &file = QString(), const std::function<void()> &onPortPage = {});
     QString error() const { return fError; }
 
     // Answers for the next dialogs, in order; a dialog with none left is answered "Yes"/"OK".
