@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -87,4 +88,20 @@ TEST(FileTypes, Errors)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_EQ(RegExtensions(CifFileTypes(), "/p", dir.path()), "Не удается открыть/создать ключ 1");
+}
+
+TEST(FileTypes, ProgramStartedWithRegExtRegistersAndEndsWithoutAWindow)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", dir.path());
+    env.insert("XDG_RUNTIME_DIR", dir.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(ZRL_PROGRAMMER, {"-REGEXT2"});
+    ASSERT_TRUE(p.waitForFinished(15000)) << "a window would keep it running";
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(OurFiles(dir.path()).size(), 7) << OurFiles(dir.path()).join(' ').toStdString();
+    EXPECT_TRUE(Read(dir.filePath("applications/zirel-programmer.desktop")).contains("application/x-zirel-jtag"));
 }

@@ -141,7 +141,9 @@ void TfMain::FormCreate(const QString &ACmdFile)
     // 11. The pages have no tabs (a stacked widget shows one page at a time).
     // 12. The version beside the picture.
     lVer->setText(QStringLiteral("v") + QApplication::applicationVersion());
-    lVer->setStyleSheet(QStringLiteral("color: #0b9696; background: transparent;"));
+    QPalette verPal = lVer->palette();
+    verPal.setColor(QPalette::WindowText, QColor(0x0B, 0x96, 0x96)); // the colour value 9868811
+    lVer->setPalette(verPal);
 
     // The controls' handlers.
     connect(bbNext, &QPushButton::clicked, this, &TfMain::bbNextClick);
@@ -247,11 +249,6 @@ void TfMain::dropEvent(QDropEvent *e)
         return;
     }
     OpenFirmwareFile(name);
-}
-
-bool TfMain::eventFilter(QObject *watched, QEvent *event)
-{
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfMain::PortDataSent()

@@ -228,7 +228,6 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dropEvent(QDropEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildMenu();

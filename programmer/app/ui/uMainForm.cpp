@@ -496,8 +496,9 @@ void TfMain::BuildPages()
     auto *ll = new QVBoxLayout(left);
     ll->setContentsMargins(0, 0, 0, 0);
     Image1 = Named(new QLabel(left), "Image1");
-    Image1->setPixmap(SidePicture(QSize(150, 300)));
+    Image1->setPixmap(SidePicture(QSize(150, 420)));
     Image1->setAlignment(Qt::AlignTop);
+    Image1->setMinimumSize(1, 1);
     lVer = Named(new QLabel(left), "lVer");
     lVer->setAlignment(Qt::AlignCenter);
     lControlOp = Named(new QLabel(QStringLiteral("С контролем операций"), left), "lControlOp");
@@ -506,8 +507,10 @@ void TfMain::BuildPages()
     ll->addWidget(Image1, 1);
     ll->addWidget(lControlOp);
     ll->addWidget(lVer);
-    left->setStyleSheet(QStringLiteral("background: #1f4e8c;"));
-    lVer->setStyleSheet(QStringLiteral("background: transparent;"));
+    left->setAutoFillBackground(true);
+    QPalette pal = left->palette();
+    pal.setColor(QPalette::Window, QColor(0xee, 0xf4, 0xf8));
+    left->setPalette(pal);
     pHeader = Named(new QLabel(central), "pHeader");
     pHeader->setStyleSheet(QStringLiteral("background: #808080; color: white; font-weight: bold; padding: 6px;"));
     pHeader->setMinimumHeight(32);

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -16,6 +17,10 @@ void TfMain::FillPorts(QComboBox *ACombo)
 {
     QStringList ports;
     (void)GetComPortList(ports); // a failed enumeration leaves the list empty, which FormCreate reports
+    // An extra port is there while its path is: a link that went away is no port to choose.
+    for (const QString &extra : ExtraPorts())
+        if (!QFileInfo::exists(PortPath(extra)))
+            ports.removeAll(extra);
     ACombo->clear();
     ACombo->addItems(ports);
 }

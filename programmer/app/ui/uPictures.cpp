@@ -47,7 +47,8 @@ QPixmap SidePicture(QSize ASize)
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, ASize.height());
     g.setColorAt(0, QColor(0x1f, 0x4e, 0x8c));
-    g.setColorAt(1, QColor(0x0b, 0x96, 0x96));
+    g.setColorAt(0.45, QColor(0x3d, 0x8f, 0xb8));
+    g.setColorAt(1, QColor(0xee, 0xf4, 0xf8)); // light at the foot, under the version label
     p.fillRect(pm.rect(), g);
     // A fuel nozzle and a chip: what the program serves.
     const qreal w = ASize.width();

@@ -40,6 +40,15 @@ int HandOver(const TCmdLine &ACmd)
 
 } // namespace
 
+void ServeInstance(TMessageWindow &AInstance, TfMain &AMain)
+{
+    AInstance.OnCopyData = [&AMain](const TCopyData &AData) {
+        const int64_t answer = AMain.ReceiveCopyData(AData.Data);
+        (void)PostMessage(AData.wParam, kHandoverAnswerMsg, 0, answer); // a sender gone already is no matter
+        return answer;
+    };
+}
+
 int RunProgrammer(QApplication &AApp, const QStringList &AArgs)
 {
     const TCmdLine cmd = ParseCommandLine(AArgs);
@@ -52,11 +61,7 @@ int RunProgrammer(QApplication &AApp, const QStringList &AArgs)
     TfMain fMain(cmd.CifFile);
     if (!fMain.Created())
         return 1;
-    instance.OnCopyData = [&fMain](const TCopyData &AData) {
-        const int64_t answer = fMain.ReceiveCopyData(AData.Data);
-        (void)PostMessage(AData.wParam, kHandoverAnswerMsg, 0, answer); // a sender gone already is no matter
-        return answer;
-    };
+    ServeInstance(instance, fMain);
     fMain.show();
     return AApp.exec();
 }
