@@ -69,6 +69,7 @@ TEST(ProgPage, IdThenVersionsWithThePassedStampAndTheReport)
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->isVisible());
     EXPECT_EQ(report->windowTitle(), QStringLiteral("Информация об устройстве"));
+    EXPECT_NEAR(report->View()->height(), report->View()->document()->size().height(), 4) << "as tall as its table";
     const QString html = report->View()->toHtml();
     EXPECT_TRUE(html.contains(QStringLiteral("ZR-624 v2-14(3) r7a.hex")));
     EXPECT_FALSE(report->View()->document()->resource(QTextDocument::ImageResource, QUrl("stamp")).isNull());
