@@ -43,6 +43,7 @@ class TfWarning;
 class TfrDevSelect;
 class TfrEnterPmParams;
 class Tf827BS01;
+class TMainOps;
 
 // The status bar's colours: the neutral one is the window's button face.
 enum class TStatusColor { Neutral, Red, Yellow };
@@ -220,6 +221,8 @@ public:
     QPointer<QLabel> fCopySource;
     uint32_t fLastPing = 0;
     bool fRestoreOverMode = false;
+    // What the programming-page operations keep between calls (uMainOps.cpp; a child of the window).
+    TMainOps *fOps = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

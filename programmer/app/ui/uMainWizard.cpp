@@ -9,6 +9,7 @@
 #include "uMyComPort.h"
 #include "uPictures.h"
 #include "uWizardRules.h"
+#include "uWorkstation.h"
 #include "ufrDevSelect.h"
 
 #include <QButtonGroup>
@@ -223,7 +224,7 @@ void TfMain::PageControl1Change()
     // 1-3.
     UpdateTitle();
     pPonyPort->setVisible(page == tsAVR && fProgType->checkedId() == 3);
-    miTestWrite->setVisible(false); // shown only on the maker's own workstations, none of which this is
+    miTestWrite->setVisible(page == tsCifProg && IsInternalWorkstation());
     if (page == tsComPort || IsProgPage(page)) {
         // 4.
         if (IsProgPage(page) && PassPanelForLoader(fDevList->LoaderVer())) {
