@@ -128,11 +128,6 @@ bool TPagesRig::enter(TPMDevClass cls, const QString &file, const std::function<
         fError = "not on a programming page: " + texts().join(" | ");
         return false;
     }
-    // The window starts with no answer time of its own (read constant 0); a user on a slow line sets
-    // one, as the tests do for a device simulated beside a sanitised build.
-    answer(input(QStringLiteral("300")));
-    m.miComSett->trigger();
-    clearShown();
     return true;
 }
 
