@@ -66,7 +66,7 @@ dpkgr -r zirel-service-tools zirel-devsim
 [ "$before" = "$(cd "$HOME" && find . -type f | sort | xargs md5sum)" ] || fail "installing or removing touched the user's files"
 
 if command -v lintian >/dev/null; then
-  lintian --suppress-tags desktop-command-not-in-package,initial-upload-closes-no-bugs \
+  lintian --suppress-tags initial-upload-closes-no-bugs \
     "$T"/debs/*.deb >"$T/lintian.out" 2>&1 || true
   if grep -q '^E:' "$T/lintian.out"; then cat "$T/lintian.out"; fail "lintian reports errors"; fi
 fi
