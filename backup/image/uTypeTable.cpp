@@ -1,9 +1,26 @@
 #include "uTypeTable.h"
 
 #include "uDev624K.h"
+#include "uNetCanal.h"
 #include "uProto2N.h"
 
-#include <typeinfo>
+#include <QRegularExpression>
+
+namespace {
+
+template <class T>
+std::unique_ptr<TProto20> makeProto(TCanal *c)
+{
+    return std::make_unique<T>(c);
+}
+
+template <class T>
+std::unique_ptr<TDevice> makeDevice()
+{
+    return std::make_unique<T>(true);
+}
+
+} // namespace
 
 const QStringList &ImageProtoNames()
 {
@@ -20,40 +37,90 @@ const QStringList &ImageDevTypeNames()
     return names;
 }
 
+const QVector<TProtoRow> &ProtoRows()
+{
+    static const QVector<TProtoRow> rows{
+        {QStringLiteral("2.0"), {}, 1, TDev624K::ClassName(), makeProto<TProto20>},
+        {QStringLiteral("2.0bd"), {}, 1, TDev624K1M::ClassName(), makeProto<TProto20bd>},
+        {QStringLiteral("2-H"), {QStringLiteral("2-Н")}, 2, TDev624K1E::ClassName(), makeProto<TProto2N>},
+    };
+    return rows;
+}
+
+const QVector<TDeviceRow> &DeviceRows()
+{
+    static const QVector<TDeviceRow> rows{
+        {TDev624K::ClassName(), 1, 1, 2, makeDevice<TDev624K>},
+        {TDev624K1M::ClassName(), 0, 1, 2, makeDevice<TDev624K1M>},
+        {TDev624K1E::ClassName(), 2, 2, 2, makeDevice<TDev624K1E>},
+    };
+    return rows;
+}
+
+const TProtoRow *FindProtoRow(const TProto *AProto)
+{
+    return AProto ? FindProtoRow(AProto->Code()) : nullptr;
+}
+
+const TProtoRow *FindProtoRow(const QString &Name)
+{
+    for (const TProtoRow &r : ProtoRows())
+        if (!Name.isEmpty() && (r.code == Name || r.aliases.contains(Name)))
+            return &r;
+    return nullptr;
+}
+
+const TDeviceRow *FindDeviceRow(const QString &ClassName)
+{
+    for (const TDeviceRow &r : DeviceRows())
+        if (r.className == ClassName)
+            return &r;
+    return nullptr;
+}
+
+QString ProtoCodesText()
+{
+    QStringList codes;
+    for (const TProtoRow &r : ProtoRows())
+        codes << r.code;
+    return codes.join(QStringLiteral(", "));
+}
+
 int ProtoIndex(const TProto *AProto)
 {
-    if (dynamic_cast<const TProto2N *>(AProto))
-        return 2;
-    if (dynamic_cast<const TProto20 *>(AProto))
-        return 1;
-    return 0;
+    const TProtoRow *r = FindProtoRow(AProto);
+    return r ? r->imageIndex : 0;
 }
 
 std::unique_ptr<TProto> CreateProtoByIndex(int Index, TCanal *ACanal)
 {
-    switch (Index) {
-    case 1: return std::make_unique<TProto20>(ACanal);
-    case 2: return std::make_unique<TProto2N>(ACanal);
-    default: return nullptr;
-    }
+    for (const TProtoRow &r : ProtoRows())
+        if (Index > 0 && r.imageIndex == Index)
+            return r.create(ACanal);
+    return nullptr;
 }
 
 std::unique_ptr<TDevice> CreateDeviceByIndex(int Index)
 {
-    switch (Index) {
-    case 1: return std::make_unique<TDev624K>(true);
-    case 2: return std::make_unique<TDev624K1E>(true);
-    default: return nullptr;
-    }
+    for (const TDeviceRow &r : DeviceRows())
+        if (Index > 0 && r.imageIndex == Index)
+            return r.create();
+    return nullptr;
+}
+
+std::unique_ptr<TDevice> CreateDeviceForProto(const TProto *AProto)
+{
+    const TProtoRow *p = FindProtoRow(AProto);
+    const TDeviceRow *d = p ? FindDeviceRow(p->deviceClass) : nullptr;
+    return d ? d->create() : nullptr;
 }
 
 int ImageDevTypeIndex(const TDevice *ADev, const TProto *AProto)
 {
-    if (dynamic_cast<const TDev624K1E *>(ADev))
-        return 2;
-    if (dynamic_cast<const TDev624K *>(ADev)) // TDev624K1M included
-        return ProtoIndex(AProto) == 2 ? 2 : 1;
-    return 0;
+    const TDeviceRow *r = ADev ? FindDeviceRow(ADev->DevClassName()) : nullptr;
+    if (!r)
+        return 0;
+    return ProtoIndex(AProto) == 2 ? r->imageType2N : r->imageType20;
 }
 
 TPort ParsePort(const QString &Text)
@@ -79,4 +146,38 @@ TPort ParsePort(const QString &Text)
             return p;
         }
     return {ptCom, Text, {}};
+}
+
+std::unique_ptr<TCanal> CreateCanal(const QString &Text, QString &Error)
+{
+    const TPort port = ParsePort(Text);
+    struct TKind
+    {
+        TPortType type;
+        std::function<std::unique_ptr<TCanal>(const QString &host, int number)> create; // a network channel
+    };
+    static const TKind network[] = {
+        {ptUdp, [](const QString &h, int n) { return std::make_unique<TUdpCanal>(h, n); }},
+        {ptTcp, [](const QString &h, int n) { return std::make_unique<TTcpCanal>(h, n); }},
+    };
+    for (const TKind &k : network) {
+        if (k.type != port.pType)
+            continue;
+        // The address is not part of the port text's kind; this tree takes it after the kind.
+        static const QRegularExpression form(QStringLiteral("^[a-z]{3}:(.+):(\\d{1,5})$"));
+        const QRegularExpressionMatch m = form.match(Text);
+        const int number = m.hasMatch() ? m.captured(2).toInt() : 0;
+        if (!m.hasMatch() || number < 1 || number > 65535) {
+            Error = Text + QStringLiteral(": a network interface is given as ") + Text.left(4) +
+                    QStringLiteral("HOST:PORT with PORT 1..65535");
+            return nullptr;
+        }
+        return k.create(m.captured(1), number);
+    }
+    if (port.Port.isEmpty()) {
+        Error = Text + QStringLiteral(": no port name");
+        return nullptr;
+    }
+    // A Bluetooth device is a virtual serial port (rfcomm0): the same channel as a COM port.
+    return std::make_unique<TComCanal>(port.Port);
 }
