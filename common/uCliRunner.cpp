@@ -61,7 +61,7 @@ void SetCliInterruptTarget(void (*Target)()) { gTarget = Target; }
 QString CheckWritableDir(const QString &Dir)
 {
     if (!QDir().mkpath(Dir))
-        return QStringLiteral("cannot create the folder");
+        return QStringLiteral("Не удалось создать директорию");
     QTemporaryFile probe(QDir(Dir).filePath(QStringLiteral(".write-test-XXXXXX")));
     if (!probe.open())
         return probe.errorString();

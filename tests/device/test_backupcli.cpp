@@ -84,7 +84,7 @@ TEST(BackupCli, SilentDeviceAndCommandLineMistakes)
     };
     for (const Case &c : cases) {
         const TRun r = runBackupCli(c.args);
-        EXPECT_EQ(r.code, 3) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.code, 64) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
     }
     const TRun help = runBackupCli({"--help"});

@@ -127,12 +127,12 @@ TEST(ProgrammerCliFirmware, MultiWriteWithPasswords)
         run({QStringLiteral("--port"), sim.path(), QStringLiteral("multiwrite"), cif, QStringLiteral("--ids"),
              QStringLiteral("101,102,103"), QStringLiteral("--passwords"), QStringLiteral("4321")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("Программа успешно записана: 3 устройств\n"));
+    EXPECT_EQ(r.out, QStringLiteral("Программа успешно записана: 3 устройства\n"));
     for (const char *id : {"101", "102", "103"})
         EXPECT_TRUE(fileBytes(store + QLatin1Char('.') + QLatin1String(id)) == file.mid(4)) << id;
 
     const TRun bad = run({QStringLiteral("--port"), sim.path(), QStringLiteral("multiwrite"), cif,
                           QStringLiteral("--ids"), QStringLiteral("101,x")});
-    EXPECT_EQ(bad.code, 1);
-    EXPECT_TRUE(bad.err.contains(QStringLiteral("Введен некорректный ID-номер"))) << bad.err.toStdString();
+    EXPECT_EQ(bad.code, 64);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("--ids: not a list of numbers A,B,...: 101,x"))) << bad.err.toStdString();
 }
