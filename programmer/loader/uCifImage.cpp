@@ -14,7 +14,11 @@ QString CifWriteImage(const QByteArray &File, bool Multi, QByteArray &Image, int
         return QString();
     }
     if (File.startsWith(".CiF") && File.size() >= 8) {
-        Size = int32_t(GetLE(File, 4, 4) + 4);
+        const uint32_t declared = uint32_t(GetLE(File, 4, 4));
+        // A cut-off file would send whatever lies beyond its end as program bytes.
+        if (declared > uint32_t(File.size() - 8))
+            return QStringLiteral("Некорректный размер программы >> ") + QString::number(declared);
+        Size = int32_t(declared + 4);
         Image = File.mid(4);
         return QString();
     }

@@ -23,6 +23,8 @@ TEST(CifWriteImage, SizeHeaderForms)
         {"3CiF in a multi-write", threeCif, true, "Некорректный размер программы >> 6898483", 0, {}},
         {".CiF", dotCif, false, "", 0x60 + 4, dotCif.mid(4)},
         {".CiF in a multi-write", dotCif, true, "", 0x60 + 4, dotCif.mid(4)},
+        {".CiF cut off before its declared end", QByteArray(".CiF") + QByteArray::fromHex("ff000000") + body, false,
+         "Некорректный размер программы >> 255", 0, {}},
         {"24-bit, top bit cleared", plain, false, "", 0x50, body},
         {"three bytes", QByteArray::fromHex("060000"), false, "Размер файла меньше 4 байт", 0, {}},
         {"size 5", QByteArray::fromHex("05000000"), false, "Некорректный размер программы >> 5", 0, {}},
