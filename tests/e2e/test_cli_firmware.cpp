@@ -9,7 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -135,4 +140,96 @@ TEST(ProgrammerCliFirmware, MultiWriteWithPasswords)
                           QStringLiteral("--ids"), QStringLiteral("101,x")});
     EXPECT_EQ(bad.code, 64);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("--ids: not a list of numbers A,B,...: 101,x"))) << bad.err.toStdString();
+}
+
+// A production line's form: the same chain on four ports at once, one of them dead. The others finish,
+// each port has its own log, and the table and the exit code tell which one failed.
+TEST(ProgrammerCliFirmware, ParallelPortsReportEachPort)
+{
+    QTemporaryDir dir;
+    const QString cif = dir.filePath(QStringLiteral("s.cif"));
+    const QByteArray file = sampleCif(6000);
+    ASSERT_TRUE(putFile(cif, file));
+    std::vector<std::unique_ptr<TDevsim>> sims;
+    for (int i = 0; i < 4; ++i) {
+        QStringList args{QStringLiteral("loader"), QStringLiteral("--id"), QString::number(501 + i),
+                         QStringLiteral("--store"), dir.filePath(QStringLiteral("stored%1").arg(i))};
+        if (i == 2)
+            args << QStringLiteral("--silent");
+        sims.push_back(std::make_unique<TDevsim>(args));
+        ASSERT_TRUE(sims.back()->ok()) << sims.back()->error().toStdString();
+    }
+    QStringList args;
+    for (const auto &s : sims)
+        args << QStringLiteral("--port") << s->path();
+    const QString logs = dir.filePath(QStringLiteral("logs"));
+    args << QStringLiteral("--timeout") << QStringLiteral("200") << QStringLiteral("--log") << logs
+         << QStringLiteral("id") << QStringLiteral("write") << cif;
+    const TRun r = run(args);
+    EXPECT_EQ(r.code, 1) << r.out.toStdString() << r.err.toStdString();
+    const QStringList out = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const qsizetype header = out.indexOf(QRegularExpression(QStringLiteral("^PORT +ID +TIME +RESULT$")));
+    ASSERT_GE(header, 0) << r.out.toStdString();
+    ASSERT_EQ(out.size(), header + 5) << r.out.toStdString();
+    for (int i = 0; i < 4; ++i) {
+        const QStringList cells = out[header + 1 + i].split(QRegularExpression(QStringLiteral("  +")));
+        ASSERT_GE(cells.size(), 4) << out[header + 1 + i].toStdString();
+        EXPECT_EQ(cells[0], sims[size_t(i)]->path());
+        if (i == 2) {
+            EXPECT_EQ(cells[1], QStringLiteral("-"));
+            EXPECT_EQ(cells[3], QStringLiteral("Устройство не отвечает"));
+            continue;
+        }
+        EXPECT_EQ(cells[1], QString::number(501 + i));
+        EXPECT_EQ(cells[3], QStringLiteral("ok"));
+        EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("stored%1").arg(i))) == file.mid(4)) << i;
+        EXPECT_TRUE(out.contains(sims[size_t(i)]->path() + QStringLiteral(": Программа успешно записана")));
+    }
+    EXPECT_EQ(QDir(logs).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 4) << "a log folder per port";
+}
+
+// The password may come from the environment instead of the command line, where every user sees it.
+TEST(ProgrammerCliFirmware, PasswordFromTheEnvironment)
+{
+    QTemporaryDir dir;
+    const QString cif = dir.filePath(QStringLiteral("s.cif"));
+    ASSERT_TRUE(putFile(cif, sampleCif(3000)));
+    TDevsim sim({QStringLiteral("loader"), QStringLiteral("--password"), QStringLiteral("4321")});
+    ASSERT_TRUE(sim.ok());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PROGRAMMER_PASSWORD"), QStringLiteral("4321"));
+    const TRun r = runCli({QStringLiteral("--port"), sim.path(), QStringLiteral("write"), cif, QStringLiteral("--id"),
+                           QStringLiteral("12345")},
+                          120000, env);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(sim.stat(QStringLiteral("programs")), 1);
+    env.insert(QStringLiteral("PROGRAMMER_PASSWORD"), QStringLiteral("43x1"));
+    const TRun bad = runCli({QStringLiteral("--port"), sim.path(), QStringLiteral("write"), cif, QStringLiteral("--id"),
+                             QStringLiteral("12345")},
+                            120000, env);
+    EXPECT_EQ(bad.code, 64) << bad.err.toStdString();
+}
+
+// Ctrl+C stops a write at its next block with the aborted code both command lines use.
+TEST(ProgrammerCliFirmware, InterruptEndsWithTheAbortedCode)
+{
+    QTemporaryDir dir;
+    const QString cif = dir.filePath(QStringLiteral("s.cif"));
+    ASSERT_TRUE(putFile(cif, sampleCif(60000)));
+    TDevsim sim({QStringLiteral("loader"), QStringLiteral("--pace")});
+    ASSERT_TRUE(sim.ok());
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(cliPath(), {QStringLiteral("--port"), sim.path(), QStringLiteral("write"), cif, QStringLiteral("--id"),
+                        QStringLiteral("12345")});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    p.setReadChannel(QProcess::StandardError);
+    QString err;
+    while (!err.contains(QStringLiteral("write ")) && p.waitForReadyRead(30000))
+        err += QString::fromUtf8(p.readAllStandardError());
+    ASSERT_TRUE(err.contains(QStringLiteral("write "))) << err.toStdString();
+    ::kill(pid_t(p.processId()), SIGINT);
+    TRun r = finishCli(p);
+    EXPECT_EQ(r.code, 2) << (err + r.err).toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("programmer-cli: aborted in "))) << r.err.toStdString();
 }
