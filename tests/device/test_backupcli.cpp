@@ -2,6 +2,7 @@
 #include "uDevsim.h"
 
 #include "uCliRun.h"
+#include "uPtyPair.h"
 
 #include <gtest/gtest.h>
 
@@ -92,4 +93,31 @@ TEST(BackupCli, SilentDeviceAndCommandLineMistakes)
     for (const char *word : {"id", "get CODE", "set CODE VALUE", "params", "status", "totals", "hidden INDEX",
                              "BACKUP_APASS", "BACKUP_UPASS"})
         EXPECT_TRUE(help.out.contains(word)) << word;
+}
+
+// A password not given is asked on a terminal, masked, as programmer-cli asks for its own.
+TEST(BackupCli, MissingPasswordIsAskedOnTheTerminalMasked)
+{
+    TDevsim sim({"controller", "--apass", "1234"});
+    ASSERT_TRUE(sim.ok()) << sim.error().toStdString();
+    TPtyPair terminal;
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.remove("BACKUP_APASS");
+    p.setProcessEnvironment(e);
+    p.setStandardInputFile(terminal.slavePath());
+    p.start(backupCliPath(), {"--port", sim.path(), "--addr", "1", "set", "55", "42", "get", "55"});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    p.setReadChannel(QProcess::StandardError);
+    QString err;
+    while (!err.contains("Пароль администратора: ") && p.waitForReadyRead(30000))
+        err += QString::fromUtf8(p.readAllStandardError());
+    ASSERT_TRUE(err.contains("Пароль администратора: ")) << err.toStdString();
+    terminal.send("1234\r");
+    TRun r = finishCli(p);
+    r.err = err + r.err;
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "42\n");
+    EXPECT_TRUE(r.err.contains("****\n")) << "a star per typed character";
+    EXPECT_FALSE(r.err.contains("1234")) << r.err.toStdString();
 }
