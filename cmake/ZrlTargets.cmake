@@ -50,3 +50,11 @@ function(zrl_test name)
     ZRL_DEFAULT_DEVSIM="${PROJECT_BINARY_DIR}/sim/devsim"
     ZRL_DEFAULT_TESTDATA="${PROJECT_SOURCE_DIR}/../shared/testdata")
 endfunction()
+
+# The two windowed programs share one folder, as an installed copy does: the programmer starts the
+# backup utility from its own folder.
+set(ZRL_PROGRAM_DIR ${PROJECT_BINARY_DIR}/bin)
+function(zrl_program target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZRL_PROGRAM_DIR})
+  zrl_defaults(${target})
+endfunction()

@@ -1,5 +1,7 @@
 #include "uCommonLogger.h"
 
+#include "uSafeFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -79,6 +81,8 @@ QString TTimeMeter::CurValueStr()
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
+// Runs that start in one second share a name; this many of them get a file each.
+constexpr int kMaxNameNumber = 999;
 
 QString programDir()
 {
@@ -220,6 +224,27 @@ QByteArray TCommonLogger::preamble() const
     }
 }
 
+// A generated name is made by this run alone: one that exists already (another run in the same second,
+// or this log's own full file at a roll-over) gets the next free number, as in dbg_2024.05.17_14.03.22_2.txt.
+int TCommonLogger::openNewFile(const QString &dir, const QDateTime &now, QString &path) const
+{
+    const QDate d = now.date();
+    const QTime t = now.time();
+    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    const QString time = two(t.hour()) + QLatin1Char('.') + two(t.minute()) + QLatin1Char('.') + two(t.second());
+    const QString stem = FDateInFileName ? fPrefix + QStringLiteral("%1.").arg(d.year(), 4, 10, QLatin1Char('0')) +
+                                               two(d.month()) + QLatin1Char('.') + two(d.day()) + QLatin1Char('_') + time
+                                         : fPrefix + time;
+    for (int n = 1; n <= kMaxNameNumber; ++n) {
+        path = dir + stem + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + FFileExt;
+        bool taken = false;
+        const int fd = OpenLogFile(path, true, taken);
+        if (fd >= 0 || !taken)
+            return fd;
+    }
+    return -1;
+}
+
 bool TCommonLogger::Open()
 {
     const bool continuing = FContinuePrevFile && fMaxSize > 0 && fCurSize < fMaxSize;
@@ -247,22 +272,15 @@ bool TCommonLogger::Open()
         if (small.size() == 1)
             name = small.first();
     }
-    if (name.isEmpty()) {
-        const QDate d = now.date();
-        const QTime t = now.time();
-        auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-        const QString time = two(t.hour()) + QLatin1Char('.') + two(t.minute()) + QLatin1Char('.') + two(t.second());
-        name = FDateInFileName
-                   ? fPrefix + QStringLiteral("%1.").arg(d.year(), 4, 10, QLatin1Char('0')) + two(d.month()) +
-                         QLatin1Char('.') + two(d.day()) + QLatin1Char('_') + time + FFileExt
-                   : fPrefix + time + FFileExt;
-    }
     if (!QDir().mkpath(dir))
         return false;
-    fFile.setFileName(dir + name);
-    if (!fFile.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    QString path = dir + name;
+    bool taken = false;
+    const int fd = name.isEmpty() ? openNewFile(dir, now, path) : OpenLogFile(path, false, taken);
+    if (fd < 0 ||
+        !fFile.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
         return false;
-    fSyncFileName = fFile.fileName();
+    fSyncFileName = path;
     if (fOnFileChanged) {
         QCoreApplication *app = QCoreApplication::instance();
         if (app && QThread::currentThread() != app->thread()) {

@@ -175,6 +175,7 @@ private:
     void writeBlock(const QByteArray &bytes);
     QByteArray encode(const QString &text) const;
     QByteArray preamble() const;
+    int openNewFile(const QString &dir, const QDateTime &now, QString &path) const;
 
     QString fDir;
     QString fPrefix;

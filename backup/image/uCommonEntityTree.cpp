@@ -1,11 +1,11 @@
 #include "uCommonEntityTree.h"
 
 #include "uDigest.h"
+#include "uSafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -199,18 +199,8 @@ bool TXmlTree::SaveToFile(const QString &FN, QString &Error)
         const QByteArray bytes = XmlTextForm(*copy, XmlDeclUtf8()).toUtf8();
 
         // Written beside the target and renamed over it: an interrupted save leaves the old image whole.
-        QSaveFile f(fi.absoluteFilePath());
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush()) {
-            Error = f.errorString();
-            return false;
-        }
-        if (beforeReplaceHook())
-            beforeReplaceHook()(f.fileName());
-        if (!f.commit()) {
-            Error = f.errorString();
-            return false;
-        }
-        return true;
+        Error = SaveFileSafely(fi.absoluteFilePath(), bytes, beforeReplaceHook());
+        return Error.isEmpty();
     } catch (const std::exception &e) {
         Error = QString::fromUtf8(e.what());
         return false;

@@ -4,8 +4,7 @@
 #include "uMyComPort.h"
 #include "uPassRequest.h"
 #include "uProtocol.h"
-
-#include <QFile>
+#include "uSafeFile.h"
 
 #include <algorithm>
 
@@ -215,11 +214,7 @@ QString TProg::Read(const QString &FN, uint32_t ID, int32_t GLen)
     }
     if (data.size() < target)
         return fail(kCancelled);
-    QFile file(FN);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(file.errorString());
-    const QByteArray out = data.left(qsizetype(target));
-    if (file.write(out) != out.size() || !file.flush())
-        return fail(file.errorString());
-    return QString();
+    // An existing file is replaced only by a complete copy: a full disk leaves it as it was.
+    err = SaveFileSafely(FN, data.left(qsizetype(target)));
+    return err.isEmpty() ? QString() : fail(err);
 }

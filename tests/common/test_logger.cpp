@@ -1,5 +1,6 @@
 // The logs in a temporary folder: naming, limits, pending lines, hex dumps, encodings.
 #include "uCommonLogger.h"
+#include "uSmallDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,94 @@ TEST_F(LogDir, SizeLimitRollsOverAfterTheLineThatReachesIt)
     log.AddStrSimple(QStringLiteral("c"));
     ASSERT_EQ(files().size(), 2);
     EXPECT_EQ(content(first).size(), 124) << "the full file is left as it was";
+}
+
+// Within one second the roll-over's name is the full file's own: the next file gets a number.
+TEST_F(LogDir, SizeLimitRollsOverWithinOneSecond)
+{
+    TCommonLogger log(dir(), QStringLiteral("r_"), true);
+    log.SetMaxSize(100);
+    log.SetDateInFileName(false);
+    WaitForFreshSecond();
+    log.AddStrSimple(QString(60, QLatin1Char('a')));
+    log.AddStrSimple(QString(60, QLatin1Char('b')));
+    log.AddStrSimple(QStringLiteral("c"));
+    const QStringList f = files();
+    ASSERT_EQ(f.size(), 2) << f.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(content(f[0]).size(), 124);
+    EXPECT_EQ(f[1], QString(f[0]).replace(QStringLiteral(".txt"), QStringLiteral("_2.txt")));
+    EXPECT_EQ(content(f[1]), QByteArray("c\r\n"));
+}
+
+// Whatever stands under the name a new log would take, the log goes to the next number and nothing
+// it points at is touched.
+TEST_F(LogDir, TakenNameGetsTheNextNumber)
+{
+    enum TPlanted { pOtherRun, pLinkToAFile, pDanglingLink };
+    for (const TPlanted planted : {pOtherRun, pLinkToAFile, pDanglingLink}) {
+        SCOPED_TRACE(int(planted));
+        QTemporaryDir box;
+        const QString victim = box.filePath(QStringLiteral("victim"));
+        {
+            QFile v(victim);
+            ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+            v.write("victim\n");
+        }
+        const QString logs = box.filePath(QStringLiteral("logs"));
+        TCommonLogger other(logs, QStringLiteral("p_"), true);
+        TCommonLogger log(logs, QStringLiteral("p_"), true);
+        WaitForFreshSecond();
+        if (planted == pOtherRun) {
+            other.AddStrSimple(QStringLiteral("other"));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(logs));
+            const QString name = logs + QStringLiteral("/p_") +
+                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd_HH.mm.ss")) +
+                                 QStringLiteral(".txt");
+            ASSERT_TRUE(QFile::link(planted == pLinkToAFile ? victim : box.filePath(QStringLiteral("none")), name));
+        }
+        log.AddStrSimple(QStringLiteral("mine"));
+        other.AddStrSimple(QStringLiteral("other again"));
+        ASSERT_TRUE(log.CurrentFile().endsWith(QStringLiteral("_2.txt"))) << log.CurrentFile().toStdString();
+        QFile mine(log.CurrentFile());
+        ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+        EXPECT_EQ(mine.readAll(), QByteArray("mine\r\n"));
+        QFile v(victim);
+        ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+        EXPECT_EQ(v.readAll(), QByteArray("victim\n"));
+        EXPECT_FALSE(QFile::exists(box.filePath(QStringLiteral("none"))));
+    }
+}
+
+// A log named by the user is continued, but never through a link, and two writers of one file both
+// keep every line: each line goes to the end the file has at that moment.
+TEST_F(LogDir, FixedNameAppendsAndNeverFollowsALink)
+{
+    QDir().mkpath(dir());
+    const QString victim = tmp.filePath(QStringLiteral("victim"));
+    {
+        QFile v(victim);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("victim\n");
+    }
+    ASSERT_TRUE(QFile::link(victim, dir() + QStringLiteral("/link.txt")));
+    TCommonLogger viaLink(dir(), QStringLiteral("l_"), true);
+    viaLink.SetFileName(QStringLiteral("link.txt"));
+    viaLink.AddStrSimple(QStringLiteral("x"));
+    EXPECT_FALSE(viaLink.IsOpened());
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), QByteArray("victim\n"));
+
+    TCommonLogger a(dir(), QStringLiteral("a_"), true);
+    TCommonLogger b(dir(), QStringLiteral("b_"), true);
+    a.SetFileName(QStringLiteral("shared.txt"));
+    b.SetFileName(QStringLiteral("shared.txt"));
+    a.AddStrSimple(QStringLiteral("a1"));
+    b.AddStrSimple(QStringLiteral("b1"));
+    a.AddStrSimple(QStringLiteral("a2"));
+    b.AddStrSimple(QStringLiteral("b2"));
+    EXPECT_EQ(content(QStringLiteral("shared.txt")), QByteArray("a1\r\nb1\r\na2\r\nb2\r\n"));
 }
 
 TEST_F(LogDir, ContinuePreviousFile)

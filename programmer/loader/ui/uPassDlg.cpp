@@ -1,5 +1,7 @@
 #include "uPassDlg.h"
 
+#include "uDialogSeam.h"
+
 #include "uPassRequest.h"
 #include "uThRead.h"
 
@@ -51,7 +53,7 @@ bool TfPassDlg::Execute(QString &Pass, bool &IsAvar)
     ePass->setText(Pass);
     chAvar->setChecked(IsAvar);
     ePass->setFocus();
-    if (exec() != QDialog::Accepted)
+    if (zdlg::ExecModal(*this) != QDialog::Accepted)
         return false;
     Pass = ePass->text();
     IsAvar = chAvar->isChecked();
