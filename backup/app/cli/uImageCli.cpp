@@ -179,7 +179,7 @@ int TImageCli::Save(const QString &File, bool SupressErrors, std::optional<int> 
     if (!tree.SaveToFile(File, err)) {
         Line(outcome::Separator);
         Line(outcome::NotSaved + QStringLiteral(":"));
-        Line(File + QStringLiteral(": ") + err);
+        Line(err); // names the file
         Line(outcome::Failed);
         return outcome::exNotSaved;
     }
@@ -195,7 +195,7 @@ int TImageCli::Restore(const QString &File, std::optional<int> Switch)
     TXmlTree tree;
     QString err;
     if (!tree.LoadFromFile(File, err)) {
-        Line(File + QStringLiteral(": ") + err);
+        Line(err);
         Line(outcome::Failed);
         return outcome::exFailed;
     }
