@@ -1,6 +1,11 @@
 #include "uCliArgs.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -215,4 +220,46 @@ QString CliMaskedLine(const QStringList &argv, const QVector<TCliOptionSpec> &gl
         }
     }
     return out.join(QLatin1Char(' '));
+}
+
+namespace {
+
+QSet<QString> &lossyWords()
+{
+    static QSet<QString> words;
+    return words;
+}
+
+} // namespace
+
+QStringList CliArguments(int argc, char **argv)
+{
+    QStringList words;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        const QString word = QFile::decodeName(raw);
+        if (QFile::encodeName(word) == raw) {
+            words << word;
+            continue;
+        }
+        // Left open for the life of the process, and for the workers it starts (the same number names
+        // the same file there): the name stands for this descriptor.
+        const int fd = ::open(raw.constData(), O_RDONLY);
+        if (fd >= 0) {
+            words << QStringLiteral("/proc/self/fd/%1").arg(fd);
+            continue;
+        }
+        lossyWords().insert(word);
+        words << word;
+    }
+    return words;
+}
+
+bool CliWordIsLossy(const QString &word) { return lossyWords().contains(word); }
+
+QString CliLossyNameError(const QString &word)
+{
+    if (!CliWordIsLossy(word))
+        return {};
+    return word + QStringLiteral(": имя файла не в кодировке системы; укажите имя нового файла в ней");
 }

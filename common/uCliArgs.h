@@ -70,6 +70,16 @@ QString CliHelp(const QString &program, const QString &synopsis, const QVector<T
 [[nodiscard]] bool ParseCliNumber(const QString &text, quint32 &value);
 // "A,B,..." of such numbers; false for an empty list or any bad item.
 [[nodiscard]] bool ParseCliNumberList(const QString &text, QVector<uint32_t> &values);
+// The words of argv after the program's name. A word whose bytes are not text in the system's encoding
+// (a file name in code page 1251 on a UTF-8 system) cannot pass through a QString unchanged; when it
+// names an existing file, that file is opened by its very bytes and the word becomes a name of the
+// open file (/proc/self/fd/N), so reading it works as with any other name.
+QStringList CliArguments(int argc, char **argv);
+// A word that CliArguments could not keep: a file of that name cannot be created or found.
+bool CliWordIsLossy(const QString &word);
+// The refusal of a file to be written under such a name; empty for any other.
+QString CliLossyNameError(const QString &word);
+
 // The command line as a log shows it: secret values replaced by "***".
 QString CliMaskedLine(const QStringList &argv, const QVector<TCliOptionSpec> &globalSpecs,
                       const QVector<TCliCommandSpec> &commands);

@@ -13,6 +13,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 bool putFile(const QString &name, const QByteArray &bytes)
@@ -259,4 +262,38 @@ TEST(CliConventions, BackupPortFormsReachTheSameController)
     const TRun bad = runProgram(backupCliPath(), {QStringLiteral("--port"), QStringLiteral("tcp:"), QStringLiteral("id")});
     EXPECT_EQ(bad.code, 64);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("tcp:HOST:PORT"))) << bad.err.toStdString();
+}
+
+// A firmware file named in code page 1251 on a UTF-8 system opens by the bytes the shell gave; a new
+// file under such a name is refused with a clear line rather than written under a mangled name.
+TEST(CliConventions, FileNameInAnotherCodePage)
+{
+    QTemporaryDir dir;
+    const QByteArray name = QFile::encodeName(dir.path()) + "/\xEF\xF0\xEE\xF8\xE8\xE2\xEA\xE0.cif"; // "прошивка" in 1251
+    QByteArray payload("3CiF\0\0\0\0\x01\0\0", 11);
+    payload.append(QByteArray(3000 - payload.size(), '\x5A'));
+    QByteArray cif(".CiF");
+    for (int i = 0; i < 4; ++i)
+        cif.append(char((payload.size() >> (8 * i)) & 0xFF));
+    cif += payload;
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, cif.constData(), size_t(cif.size())), cif.size());
+    ::close(fd);
+    TDevsim sim({QStringLiteral("loader"), QStringLiteral("--id"), QStringLiteral("4660")});
+    ASSERT_TRUE(sim.ok());
+    // The shell hands the program the name's own bytes (printf's octal escapes), as a terminal would.
+    const QString octal = QStringLiteral("\\357\\360\\356\\370\\350\\342\\352\\340.cif");
+    const QString script = QStringLiteral("exec \"$0\" --port \"$1\" id \"$3\" \"$(printf \"$2/%1\")\"").arg(octal);
+    TRun r = runProgram(QStringLiteral("/bin/sh"),
+                        {QStringLiteral("-c"), script, cliPath(), sim.path(), dir.path(), QStringLiteral("write")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("ID: 4660\nПрограмма успешно записана\n"));
+
+    ASSERT_TRUE(QFile::remove(QFile::decodeName(name)) || ::unlink(name.constData()) == 0);
+    r = runProgram(QStringLiteral("/bin/sh"),
+                   {QStringLiteral("-c"), script, cliPath(), sim.path(), dir.path(), QStringLiteral("read")});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("имя файла не в кодировке системы"))) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString()) << "refused before the device was asked";
 }

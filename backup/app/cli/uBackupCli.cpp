@@ -160,6 +160,8 @@ TCliStep TBackupCli::Check(const TCliCall &call)
     const QString file = call.args.value(0);
     if (call.name == QLatin1String("save")) {
         // One rule with a firmware read: the image's folder is created before the device is read.
+        if (!CliLossyNameError(file).isEmpty())
+            return TCliStep::Fail(CliLossyNameError(file), outcome::exNotSaved);
         const QFileInfo fi(file);
         const QString why = fi.isDir() ? QStringLiteral("это папка, а не файл") : CheckWritableDir(fi.absolutePath());
         if (!why.isEmpty())

@@ -210,6 +210,8 @@ TCliStep TProgrammerCli::Check(const TCliCall &call)
         if (modes > 1)
             return TCliStep::Usage(QStringLiteral("read: --length, --whole и --from-image исключают друг друга"));
         // One rule with the image save: the folder of the file read is created, before the device is asked.
+        if (!CliLossyNameError(call.args.value(0)).isEmpty())
+            return TCliStep::Fail(CliLossyNameError(call.args.value(0)));
         const QFileInfo file(call.args.value(0));
         if (file.isDir())
             return TCliStep::Fail(file.absoluteFilePath() + QStringLiteral(": это папка, а не файл"));
