@@ -3,6 +3,8 @@
 // single write's elapsed time, the parallel write's, and the ratio of the parallel write over the
 // slowest single one (goal <= 1.10: the ports do not wait for each other).
 //   bench_parallel [--devsim PATH] [--cli PATH] [--size BYTES]
+#include "uTestFiles.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,18 +25,6 @@ QString argValue(const QStringList &args, const QString &name, const QString &fa
 {
     const int i = int(args.indexOf(name));
     return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
-}
-
-// A wrapped firmware file: ".CiF", the payload length, a plain CIF header and varied bytes.
-QByteArray sampleCif(int payload)
-{
-    QByteArray p("3CiF\0\0\0\0\x01\0\0", 11);
-    for (int i = int(p.size()); i < payload; ++i)
-        p.append(char((i * 131 + i / 256) & 0xFF));
-    QByteArray f(".CiF");
-    for (int i = 0; i < 4; ++i)
-        f.append(char((payload >> (8 * i)) & 0xFF));
-    return f + p;
 }
 
 struct TSim
@@ -95,7 +85,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString cif = dir.filePath(QStringLiteral("bench.cif"));
     QFile f(cif);
-    if (!f.open(QIODevice::WriteOnly) || f.write(sampleCif(size)) < 0)
+    if (!f.open(QIODevice::WriteOnly) || f.write(SampleCif(size)) < 0)
         return 1;
     f.close();
     std::vector<TSim> sims(kPorts);

@@ -44,6 +44,13 @@ bool settingPresent()
     return settings.contains(kMakerPublicKeySetting);
 }
 
+// Text with %1 the setting's name and %2 the file that holds it.
+QString withSettingPlace(const QString &text)
+{
+    const QSettings settings(QStringLiteral("Zirel"), QStringLiteral("Programmer"));
+    return text.arg(kMakerPublicKeySetting, settings.fileName());
+}
+
 } // namespace
 
 QByteArray MakerPublicKey()
@@ -60,20 +67,16 @@ QString MakerKeyProblem()
 {
     if (!settingPresent() || wellFormed(settingText()))
         return {};
-    const QSettings settings(QStringLiteral("Zirel"), QStringLiteral("Programmer"));
-    return QStringLiteral("Открытый ключ производителя не настроен: параметр %1 в %2 должен содержать 128 "
-                          "шестнадцатеричных цифр (X, затем Y)")
-        .arg(kMakerPublicKeySetting, settings.fileName());
+    return withSettingPlace(QStringLiteral("Открытый ключ производителя не настроен: параметр %1 в %2 должен "
+                                           "содержать 128 шестнадцатеричных цифр (X, затем Y)"));
 }
 
 QString MakerKeyNote(const TAuthResult &Result)
 {
     if (Result.PublicKey || settingPresent())
         return {};
-    const QSettings settings(QStringLiteral("Zirel"), QStringLiteral("Programmer"));
-    return QStringLiteral("Проверка выполнена встроенным ключом производителя; другой ключ задается параметром %1 "
-                          "в %2 (128 шестнадцатеричных цифр)")
-        .arg(kMakerPublicKeySetting, settings.fileName());
+    return withSettingPlace(QStringLiteral("Проверка выполнена встроенным ключом производителя; другой ключ "
+                                           "задается параметром %1 в %2 (128 шестнадцатеричных цифр)"));
 }
 
 QString AuthOutcomeText(const TAuthResult &Result)

@@ -5,24 +5,19 @@
 #include "uCliRun.h"
 #include "uDevsim.h"
 #include "uMyComPort.h"
+#include "uSettingsHome.h"
+#include "uTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-
-bool putFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QStringList lines(const QString &text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
@@ -35,26 +30,6 @@ QStringList received(const TDevsim &sim)
             rx << l;
     return rx;
 }
-
-// A settings folder for the programs: written here, read there through XDG_CONFIG_HOME.
-struct TSettingsHome
-{
-    QTemporaryDir dir;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    TSettingsHome()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
-        env.remove(QStringLiteral("BACKUP_APASS"));
-        env.remove(QStringLiteral("PROGRAMMER_PASSWORD"));
-    }
-    void set(const QString &key, const QVariant &value)
-    {
-        QSettings s(QStringLiteral("Zirel"), QStringLiteral("Programmer"));
-        s.setValue(key, value);
-        s.sync();
-    }
-};
 
 } // namespace
 
@@ -89,9 +64,9 @@ TEST(CliConventions, BadFilesAreRefusedBeforeTheDevice)
     const QString tiny = dir.filePath(QStringLiteral("tiny.cif"));
     const QString cut = dir.filePath(QStringLiteral("cut.cif"));
     const QString blocker = dir.filePath(QStringLiteral("plain"));
-    ASSERT_TRUE(putFile(tiny, "abc"));
-    ASSERT_TRUE(putFile(cut, QByteArray(".CiF") + QByteArray::fromHex("00100000") + QByteArray(100, 'x')));
-    ASSERT_TRUE(putFile(blocker, "x"));
+    ASSERT_TRUE(PutFile(tiny, "abc"));
+    ASSERT_TRUE(PutFile(cut, QByteArray(".CiF") + QByteArray::fromHex("00100000") + QByteArray(100, 'x')));
+    ASSERT_TRUE(PutFile(blocker, "x"));
     const QString missing = dir.filePath(QStringLiteral("missing.cif"));
     const struct
     {
@@ -150,7 +125,7 @@ TEST(CliConventions, BothCommandLinesShareTheConvention)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("f"));
-    ASSERT_TRUE(putFile(file, "x"));
+    ASSERT_TRUE(PutFile(file, "x"));
     const QString programs[] = {cliPath(), backupCliPath()};
     for (const QString &program : programs) {
         const QString name = QFileInfo(program).fileName();
@@ -211,7 +186,7 @@ TEST(CliConventions, BothCommandLinesShareTheConvention)
 TEST(CliConventions, UnwritableLogFolderIsAWarning)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(putFile(dir.filePath(QStringLiteral("plain")), "x"));
+    ASSERT_TRUE(PutFile(dir.filePath(QStringLiteral("plain")), "x"));
     TDevsim sim({QStringLiteral("loader"), QStringLiteral("--id"), QStringLiteral("33")});
     ASSERT_TRUE(sim.ok());
     const QString logDir = dir.filePath(QStringLiteral("plain/logs"));
@@ -270,12 +245,7 @@ TEST(CliConventions, FileNameInAnotherCodePage)
 {
     QTemporaryDir dir;
     const QByteArray name = QFile::encodeName(dir.path()) + "/\xEF\xF0\xEE\xF8\xE8\xE2\xEA\xE0.cif"; // "прошивка" in 1251
-    QByteArray payload("3CiF\0\0\0\0\x01\0\0", 11);
-    payload.append(QByteArray(3000 - payload.size(), '\x5A'));
-    QByteArray cif(".CiF");
-    for (int i = 0; i < 4; ++i)
-        cif.append(char((payload.size() >> (8 * i)) & 0xFF));
-    cif += payload;
+    const QByteArray cif = SampleCif(3000);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::write(fd, cif.constData(), size_t(cif.size())), cif.size());

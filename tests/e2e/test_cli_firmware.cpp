@@ -2,6 +2,7 @@
 #include "uCliRun.h"
 #include "uDevsim.h"
 #include "uPtyPair.h"
+#include "uTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,6 @@ TRun run(const QStringList &args)
     return runCli(args, 120000);
 }
 
-// A wrapped firmware file: ".CiF", the payload length, the payload (a plain CIF header and varied bytes).
-QByteArray sampleCif(int payload)
-{
-    QByteArray p("3CiF\0\0\0\0\x01\0\0", 11);
-    for (int i = int(p.size()); i < payload; ++i)
-        p.append(char((i * 131 + i / 256) & 0xFF));
-    QByteArray f(".CiF");
-    for (int i = 0; i < 4; ++i)
-        f.append(char((payload >> (8 * i)) & 0xFF));
-    return f + p;
-}
-
 QByteArray fileBytes(const QString &name)
 {
     QFile f(name);
@@ -53,7 +42,7 @@ TEST(ProgrammerCliFirmware, WriteVerifyAndReadBack)
 {
     QTemporaryDir dir;
     const QString cif = dir.filePath(QStringLiteral("sample.cif"));
-    const QByteArray file = sampleCif(40000);
+    const QByteArray file = SampleCif(40000);
     ASSERT_TRUE(putFile(cif, file));
     TDevsim sim({QStringLiteral("loader"), QStringLiteral("--id"), QStringLiteral("4660"), QStringLiteral("--store"),
                  dir.filePath(QStringLiteral("stored"))});
@@ -77,24 +66,48 @@ TEST(ProgrammerCliFirmware, WriteVerifyAndReadBack)
     EXPECT_TRUE(r.err.contains(QStringLiteral("read 40000/40000 bytes"))) << r.err.toStdString();
 }
 
-TEST(ProgrammerCliFirmware, MissingPasswordWithoutATerminalFailsWithTheDevicesText)
+// Without a terminal nobody can be asked: the password comes from the environment (kept off the command
+// line, where every user sees it) or the write ends with the device's own text.
+TEST(ProgrammerCliFirmware, PasswordWithoutATerminal)
 {
     QTemporaryDir dir;
     const QString cif = dir.filePath(QStringLiteral("s.cif"));
-    ASSERT_TRUE(putFile(cif, sampleCif(3000)));
-    TDevsim sim({QStringLiteral("loader"), QStringLiteral("--password"), QStringLiteral("4321")});
-    ASSERT_TRUE(sim.ok());
-    const TRun r = run({QStringLiteral("--port"), sim.path(), QStringLiteral("write"), cif, QStringLiteral("--id"),
-                        QStringLiteral("12345")});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.split(QLatin1Char('\n')).contains(QStringLiteral("Требуется пароль"))) << r.err.toStdString();
+    ASSERT_TRUE(putFile(cif, SampleCif(3000)));
+    const struct
+    {
+        const char *environment; // nullptr: not set
+        int code;
+        const char *errLine;
+        int programs;
+    } cases[] = {
+        {nullptr, 1, "Требуется пароль", 0},
+        {"4321", 0, nullptr, 1},
+        {"43x1", 64, "write: the password is a number", 0},
+    };
+    for (const auto &c : cases) {
+        TDevsim sim({QStringLiteral("loader"), QStringLiteral("--password"), QStringLiteral("4321")});
+        ASSERT_TRUE(sim.ok());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("PROGRAMMER_PASSWORD"));
+        if (c.environment)
+            env.insert(QStringLiteral("PROGRAMMER_PASSWORD"), QLatin1String(c.environment));
+        const TRun r = runCli({QStringLiteral("--port"), sim.path(), QStringLiteral("write"), cif,
+                               QStringLiteral("--id"), QStringLiteral("12345")},
+                              120000, env);
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        if (c.errLine) {
+            EXPECT_EQ(r.err.split(QLatin1Char('\n')).filter(QString::fromUtf8(c.errLine)).size(), 1)
+                << r.err.toStdString();
+        }
+        EXPECT_EQ(sim.stat(QStringLiteral("programs")), c.programs);
+    }
 }
 
 TEST(ProgrammerCliFirmware, MissingPasswordIsAskedOnTheTerminalMasked)
 {
     QTemporaryDir dir;
     const QString cif = dir.filePath(QStringLiteral("s.cif"));
-    ASSERT_TRUE(putFile(cif, sampleCif(3000)));
+    ASSERT_TRUE(putFile(cif, SampleCif(3000)));
     TDevsim sim({QStringLiteral("loader"), QStringLiteral("--password"), QStringLiteral("4321")});
     ASSERT_TRUE(sim.ok());
     TPtyPair terminal;
@@ -122,7 +135,7 @@ TEST(ProgrammerCliFirmware, MultiWriteWithPasswords)
 {
     QTemporaryDir dir;
     const QString cif = dir.filePath(QStringLiteral("s.cif"));
-    const QByteArray file = sampleCif(5000);
+    const QByteArray file = SampleCif(5000);
     ASSERT_TRUE(putFile(cif, file));
     const QString store = dir.filePath(QStringLiteral("stored"));
     TDevsim sim({QStringLiteral("loader"), QStringLiteral("--ids"), QStringLiteral("101,102,103"),
@@ -148,7 +161,7 @@ TEST(ProgrammerCliFirmware, ParallelPortsReportEachPort)
 {
     QTemporaryDir dir;
     const QString cif = dir.filePath(QStringLiteral("s.cif"));
-    const QByteArray file = sampleCif(6000);
+    const QByteArray file = SampleCif(6000);
     ASSERT_TRUE(putFile(cif, file));
     std::vector<std::unique_ptr<TDevsim>> sims;
     for (int i = 0; i < 4; ++i) {
@@ -188,34 +201,12 @@ TEST(ProgrammerCliFirmware, ParallelPortsReportEachPort)
     EXPECT_EQ(QDir(logs).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 4) << "a log folder per port";
 }
 
-// The password may come from the environment instead of the command line, where every user sees it.
-TEST(ProgrammerCliFirmware, PasswordFromTheEnvironment)
-{
-    QTemporaryDir dir;
-    const QString cif = dir.filePath(QStringLiteral("s.cif"));
-    ASSERT_TRUE(putFile(cif, sampleCif(3000)));
-    TDevsim sim({QStringLiteral("loader"), QStringLiteral("--password"), QStringLiteral("4321")});
-    ASSERT_TRUE(sim.ok());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PROGRAMMER_PASSWORD"), QStringLiteral("4321"));
-    const TRun r = runCli({QStringLiteral("--port"), sim.path(), QStringLiteral("write"), cif, QStringLiteral("--id"),
-                           QStringLiteral("12345")},
-                          120000, env);
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(sim.stat(QStringLiteral("programs")), 1);
-    env.insert(QStringLiteral("PROGRAMMER_PASSWORD"), QStringLiteral("43x1"));
-    const TRun bad = runCli({QStringLiteral("--port"), sim.path(), QStringLiteral("write"), cif, QStringLiteral("--id"),
-                             QStringLiteral("12345")},
-                            120000, env);
-    EXPECT_EQ(bad.code, 64) << bad.err.toStdString();
-}
-
 // Ctrl+C stops a write at its next block with the aborted code both command lines use.
 TEST(ProgrammerCliFirmware, InterruptEndsWithTheAbortedCode)
 {
     QTemporaryDir dir;
     const QString cif = dir.filePath(QStringLiteral("s.cif"));
-    ASSERT_TRUE(putFile(cif, sampleCif(60000)));
+    ASSERT_TRUE(putFile(cif, SampleCif(60000)));
     TDevsim sim({QStringLiteral("loader"), QStringLiteral("--pace")});
     ASSERT_TRUE(sim.ok());
     QProcess p;
