@@ -15,9 +15,10 @@ std::unique_ptr<TProto20> makeProto(TCanal *c)
 }
 
 template <class T>
-std::unique_ptr<TDevice> makeDevice()
+TDeviceClass deviceClass()
 {
-    return std::make_unique<T>(true);
+    return {T::ClassName(), T::Name(), [](bool Async) -> std::unique_ptr<TDevice> { return std::make_unique<T>(Async); },
+            &T::GetAllowedProtos};
 }
 
 } // namespace
@@ -50,9 +51,9 @@ const QVector<TProtoRow> &ProtoRows()
 const QVector<TDeviceRow> &DeviceRows()
 {
     static const QVector<TDeviceRow> rows{
-        {TDev624K::ClassName(), 1, 1, 2, makeDevice<TDev624K>},
-        {TDev624K1M::ClassName(), 0, 1, 2, makeDevice<TDev624K1M>},
-        {TDev624K1E::ClassName(), 2, 2, 2, makeDevice<TDev624K1E>},
+        {deviceClass<TDev624K>(), 1, 1, 2},
+        {deviceClass<TDev624K1M>(), 0, 1, 2},
+        {deviceClass<TDev624K1E>(), 2, 2, 2},
     };
     return rows;
 }
@@ -73,7 +74,7 @@ const TProtoRow *FindProtoRow(const QString &Name)
 const TDeviceRow *FindDeviceRow(const QString &ClassName)
 {
     for (const TDeviceRow &r : DeviceRows())
-        if (r.className == ClassName)
+        if (r.device.ClassName == ClassName)
             return &r;
     return nullptr;
 }
@@ -104,7 +105,7 @@ std::unique_ptr<TDevice> CreateDeviceByIndex(int Index)
 {
     for (const TDeviceRow &r : DeviceRows())
         if (Index > 0 && r.imageIndex == Index)
-            return r.create();
+            return r.device.Create(true);
     return nullptr;
 }
 
@@ -112,7 +113,7 @@ std::unique_ptr<TDevice> CreateDeviceForProto(const TProto *AProto)
 {
     const TProtoRow *p = FindProtoRow(AProto);
     const TDeviceRow *d = p ? FindDeviceRow(p->deviceClass) : nullptr;
-    return d ? d->create() : nullptr;
+    return d ? d->device.Create(true) : nullptr;
 }
 
 int ImageDevTypeIndex(const TDevice *ADev, const TProto *AProto)

@@ -4,6 +4,7 @@
 // protocol or device type is a new row here; no caller asks for a class.
 
 #include "uCommonProtos.h"
+#include "uDevice.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,11 +32,11 @@ struct TProtoRow
 
 struct TDeviceRow
 {
-    QString className;   // TDevice::DevClassName()
-    int imageIndex;      // the index that creates it from an image; 0: none does
+    TDeviceClass device; // its class name (TDevice::DevClassName()), name, maker and protocols
+    int imageIndex;      // the index that creates it from an image, and its place in the device list;
+                         // 0: neither
     int imageType20;     // the type an image records with it on protocol 2.0 (ImageDevTypeNames)
     int imageType2N;     // the same on protocol 2-Н
-    std::function<std::unique_ptr<TDevice>()> create; // with a queue
 };
 
 const QVector<TProtoRow> &ProtoRows();

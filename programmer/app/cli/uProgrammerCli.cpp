@@ -465,7 +465,9 @@ QString TProgrammerCli::cmdRead(const TCliCall &call)
     const QString file = QFileInfo(call.args.value(0)).absoluteFilePath();
     err = withProgress(QStringLiteral("read"), [&] { return fProg.Read(file, id, length); });
     if (err.isEmpty())
-        print(QStringLiteral("Программа успешно считана: %1 (%2 байт)").arg(file).arg(GetFileSizeByName(file)));
+        print(QStringLiteral("Программа успешно считана: %1 (%2)")
+                  .arg(file, RuCount(GetFileSizeByName(file), QStringLiteral("байт"), QStringLiteral("байта"),
+                                     QStringLiteral("байт"))));
     return err;
 }
 
