@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -52,4 +53,27 @@ TEST(DevsimProcess, ClosedControlPipeEndsIt)
     p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(5000));
     EXPECT_EQ(p.exitCode(), 0);
+}
+
+// Started with & from an interactive shell (on a terminal of its own, through script(1)), devsim keeps
+// running instead of stopping on a read from the terminal it does not own.
+TEST(DevsimProcess, BackgroundJobOfAnInteractiveShellKeepsRunning)
+{
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+    if (script.isEmpty() || bash.isEmpty())
+        GTEST_SKIP() << "needs script(1) and bash";
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("bg"));
+    const QString job = QStringLiteral("'%1' loader --link '%2' >/dev/null & sleep 1; jobs -l; kill %3; wait")
+                            .arg(TDevsim::binary(), link, QStringLiteral("%1"));
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(script, {QStringLiteral("-qec"), bash + QStringLiteral(" --norc -ic \"") + job + QLatin1Char('"'),
+                     QStringLiteral("/dev/null")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("Running"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Stopped"))) << out.toStdString();
+    EXPECT_FALSE(QFileInfo(link).isSymLink()) << "signalled, it removed its link";
 }
