@@ -463,12 +463,14 @@ double TMyComPort::CharLen() const
     return bits * 1000.0 / d.BaudRate();
 }
 
-QString TMyComPort::LastErrorStr() const
+QString TMyComPort::LastErrorStr() const { return ErrorStr(fLastErrCode); }
+
+QString TMyComPort::ErrorStr(int32_t Code)
 {
-    switch (fLastErrCode) {
+    switch (Code) {
     case zplat::ERROR_FILE_NOT_FOUND: return QStringLiteral("COM-порт не найден");
     case zplat::ERROR_INVALID_HANDLE: return QStringLiteral("COM-порт закрыт");
-    default: return zplat::SystemErrorText(fLastErrCode);
+    default: return zplat::SystemErrorText(Code);
     }
 }
 

@@ -160,6 +160,9 @@ public:
 
     int32_t LastErrorCode() const { return fLastErrCode; }
     QString LastErrorStr() const;
+    // The text of a LastErrorCode value: the port's own texts for a missing or closed port, the
+    // system's text for the rest.
+    static QString ErrorStr(int32_t Code);
     void ClearError() { fLastErrCode = 0; }
     [[noreturn]] void raiseLastError(const QString &Prefix) const;
 

@@ -1,9 +1,11 @@
 // The port against a real pseudo-terminal: the test plays the device on the master side.
+#include "uComPlatform.h"
 #include "uMyComPort.h"
 #include "uPtyPair.h"
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -11,6 +13,7 @@
 #include <sys/ioctl.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -114,6 +117,57 @@ TEST(ComPortSettings, CharLenAndPrintConfig)
         QStringLiteral("\r\n\r\nTimeouts: \r\n WTM: 1\r\n WTC: 1000\r\n RTI: 0\r\n RTM: 0\r\n RTC: 1000")));
 }
 
+// System error numbers reach callers as the codes their texts are keyed on, and no other number
+// passes for one of them (EIO is numerically 5, the code of a busy port).
+TEST(ComPortErrors, SystemNumbersBecomeTheCodesTheTextsMean)
+{
+    struct Case
+    {
+        int err;
+        int32_t code;
+    } cases[] = {
+        {0, 0},
+        {EBUSY, 5},
+        {EACCES, 5},
+        {EPERM, 5},
+        {ENOENT, 2},
+        {ENODEV, 2},
+        {ENXIO, 2},
+        {EIO, zplat::kErrnoCodeBit | EIO},
+        {ENOTTY, zplat::kErrnoCodeBit | ENOTTY},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(zplat::ErrorCodeFromErrno(c.err), c.code) << c.err;
+        if (c.code & zplat::kErrnoCodeBit) {
+            EXPECT_EQ(TMyComPort::ErrorStr(c.code), qt_error_string(c.err));
+        }
+    }
+}
+
+TEST(ComPortErrors, PortHeldByAnotherProgramIsBusy)
+{
+    TPtyPair pty;
+    ASSERT_FALSE(pty.slavePath().isEmpty());
+    QProcess holder;
+    // flock holds the line for as long as cat runs, that is until its input ends.
+    holder.start(QStringLiteral("flock"), {pty.slavePath(), QStringLiteral("cat")});
+    ASSERT_TRUE(holder.waitForStarted());
+    TMyComPort port;
+    bool busy = false;
+    // flock takes the lock a moment after it started.
+    for (int i = 0; i < 100 && !busy; ++i) {
+        busy = !port.Open(pty.slavePath(), true) && port.LastErrorCode() == 5;
+        if (port.Opened())
+            (void)port.Close();
+        if (!busy)
+            std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(busy) << port.LastErrorCode();
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished());
+    EXPECT_TRUE(port.Open(pty.slavePath(), true)) << port.LastErrorCode();
+}
+
 TEST(ComPortOpen, NamesAndMissingPorts)
 {
     TMyComPort port;
@@ -135,7 +189,8 @@ TEST(ComPortOpen, NamesAndMissingPorts)
     f.close();
     EXPECT_FALSE(port.Open(f.fileName(), true));
     EXPECT_FALSE(port.Opened());
-    EXPECT_NE(port.LastErrorCode(), 0);
+    EXPECT_EQ(port.LastErrorCode(), 2);
+    EXPECT_EQ(port.LastErrorStr(), QStringLiteral("COM-порт не найден"));
 
     // Operations on a closed port fail with their own code and text.
     EXPECT_EQ(port.WriteStr(QByteArray("x")), 0u);
@@ -335,6 +390,7 @@ TEST_F(OpenPort, VanishingLineFailsAndPortStaysUsable)
     EXPECT_EQ(port.ReadStr(got, 4), 0u);
     EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - t0).count(), 1000);
     EXPECT_NE(port.LastErrorCode(), 0);
+    EXPECT_NE(port.LastErrorCode(), zplat::ERROR_ACCESS_DENIED) << "a vanished line is not a busy one";
     EXPECT_TRUE(port.Close());
     EXPECT_FALSE(port.Opened());
 }

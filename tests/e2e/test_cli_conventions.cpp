@@ -113,10 +113,10 @@ TEST(CliConventions, BusyPortIsNamed)
     ASSERT_TRUE(holdController.Open(controller.path(), true));
     const TRun p = runCli({QStringLiteral("--port"), loader.path(), QStringLiteral("id")});
     EXPECT_EQ(p.code, 1);
-    EXPECT_TRUE(p.err.contains(loader.path() + QStringLiteral(": "))) << p.err.toStdString();
+    EXPECT_TRUE(p.err.contains(QStringLiteral("(") + loader.path() + QStringLiteral(")"))) << p.err.toStdString();
     const TRun b = runProgram(backupCliPath(), {QStringLiteral("--port"), controller.path(), QStringLiteral("id")});
     EXPECT_EQ(b.code, 1);
-    EXPECT_TRUE(b.err.contains(controller.path() + QStringLiteral(": "))) << b.err.toStdString();
+    EXPECT_TRUE(b.err.contains(QStringLiteral("(") + controller.path() + QStringLiteral(")"))) << b.err.toStdString();
 }
 
 // The shared convention: one usage code, help and version on stdout with 0, and a log that opens with

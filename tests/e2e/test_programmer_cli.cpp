@@ -40,7 +40,7 @@ TEST(ProgrammerCli, FailuresGiveTheSystemsTextAndStopTheRun)
          1,
          "Устройство не отвечает"},
         {{QStringLiteral("--port"), QStringLiteral("ttyZRLabsent"), QStringLiteral("id")}, 1,
-         "ttyZRLabsent: COM-порт не найден"},
+         "COM-порт не найден (ttyZRLabsent)"},
         {{QStringLiteral("--port"), silent.path(), QStringLiteral("versions")},
          1,
          "ID устройства не известен: выполните id или укажите --id"},

@@ -2,6 +2,7 @@
 
 #include "uCliPrompt.h"
 #include "uCommonEntityTree.h"
+#include "uDefaultPass.h"
 #include "uImageCli.h"
 #include "uPortList.h"
 #include "uProgressLines.h"
@@ -123,6 +124,7 @@ TCliStep TBackupCli::SetUp(const QMap<QString, QString> &global)
 
     // A password on the command line is visible to every user of the machine; the environment is not.
     const std::pair<const char *, const char *> passes[] = {{"--apass", "BACKUP_APASS"}, {"--upass", "BACKUP_UPASS"}};
+    fProto->GetPass() = DefaultPasswords(); // none given: the factory's, as in the window
     for (size_t i = 0; i < 2; ++i) {
         const QString opt = QLatin1String(passes[i].first);
         const QString text = global.contains(opt) ? global.value(opt) : qEnvironmentVariable(passes[i].second);
@@ -176,9 +178,9 @@ TCliStep TBackupCli::Check(const TCliCall &call)
             return TCliStep::Fail(file + QStringLiteral(": ") + err, outcome::exFailed);
     }
     if (call.name == QLatin1String("set") || call.name == QLatin1String("restore"))
-        askPassword(0, QStringLiteral("Пароль администратора: "));
+        askPassword(0, QStringLiteral("Пароль администратора (Enter: заводской): "));
     if (call.name == QLatin1String("restore"))
-        askPassword(1, QStringLiteral("Пароль юстировки: "));
+        askPassword(1, QStringLiteral("Пароль юстировки (Enter: заводской): "));
     return TCliStep::Ok();
 }
 
@@ -187,6 +189,7 @@ void TBackupCli::askPassword(int Index, const QString &Prompt)
     if (fPasswordGiven[Index] || !fProto)
         return;
     fPasswordGiven[Index] = true; // asked once a run
+    // An empty answer keeps the factory password, as the window's empty field does.
     QString typed;
     quint32 v = 0;
     if (ReadMaskedLine(Prompt, typed) && ParseCliNumber(typed.trimmed(), v))
@@ -210,9 +213,14 @@ QString TBackupCli::LogFile() const { return fCanal ? fCanal->Log().CurrentFile(
 TCliStep TBackupCli::Open()
 {
     const TErrCode err = fCanal->Open();
-    if (!err.IsOk())
-        return TCliStep::Fail(fPortText + QStringLiteral(": ") + fProto->ErrToStrEx(err));
-    return TCliStep::Ok();
+    if (err.IsOk())
+        return TCliStep::Ok();
+    // A serial port's text names its port already; the others get the channel's name.
+    QString text = fProto->ErrToStrEx(err);
+    const TPort port = ParsePort(fPortText);
+    if (!text.contains(port.Port.isEmpty() ? fPortText : port.Port))
+        text += QStringLiteral(" (") + fPortText + QLatin1Char(')');
+    return TCliStep::Fail(text);
 }
 
 void TBackupCli::Close()

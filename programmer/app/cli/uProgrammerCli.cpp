@@ -240,7 +240,7 @@ TCliStep TProgrammerCli::Open()
     fProg.SetComPort(&fPort);
     fPort.SetTimeouts(1, 1000, 0, 0, fTimeout);
     if (!fPort.Open(fPortName, true))
-        return TCliStep::Fail(fPortName + QStringLiteral(": ") + fPort.LastErrorStr());
+        return TCliStep::Fail(fPort.LastErrorStr() + QStringLiteral(" (") + fPortName + QLatin1Char(')'));
     fDevList.SetComPort(&fPort);
     fDevList.SetOnInfo([this](const QString &text) { print(text); });
     gInterruptible = &fProg;
