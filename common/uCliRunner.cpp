@@ -1,5 +1,6 @@
 #include "uCliRunner.h"
 
+#include "uPortList.h"
 #include "zrlVersion.h"
 
 #include <QDir>
@@ -29,6 +30,23 @@ QVector<TCliOptionSpec> withCommonOptions(QVector<TCliOptionSpec> global)
     global << CliFlag(QStringLiteral("--help"), QStringLiteral("this text (also -h)"))
            << CliFlag(QStringLiteral("--version"), QStringLiteral("the program's version and commit"));
     return global;
+}
+
+const QString kPorts = QStringLiteral("ports");
+
+QVector<TCliCommandSpec> withCommonCommands(QVector<TCliCommandSpec> commands)
+{
+    commands << TCliCommandSpec{kPorts, {}, {},
+                                QStringLiteral("lists the ports to choose from: NAME, a tab, the description (extra "
+                                               "ports of the setting ExtraPorts last); needs no --port"),
+                                false};
+    return commands;
+}
+
+void printPorts(QTextStream &out)
+{
+    for (const TPortListEntry &e : PortListEntries())
+        out << PortListLine(e) << Qt::endl;
 }
 
 QString seconds(qint64 ms) { return QString::number(double(ms) / 1000.0, 'f', 1); }
@@ -73,6 +91,7 @@ int RunCli(const TCliProgram &Program, TCliFront &Front, const QStringList &Args
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QVector<TCliOptionSpec> global = withCommonOptions(Program.global);
+    const QVector<TCliCommandSpec> commands = withCommonCommands(Program.commands);
     auto usage = [&](const QString &text) {
         err << Program.name << ": " << text << Qt::endl
             << "usage: " << Program.name << ' ' << Program.synopsis << Qt::endl
@@ -81,9 +100,9 @@ int RunCli(const TCliProgram &Program, TCliFront &Front, const QStringList &Args
     };
     if (Args.isEmpty())
         return usage(QStringLiteral("no command given"));
-    const TCliParsed parsed = ParseCli(Args, global, Program.commands);
+    const TCliParsed parsed = ParseCli(Args, global, commands);
     if (parsed.global.contains(QStringLiteral("--help")) || Args.contains(QStringLiteral("-h"))) {
-        out << CliHelp(Program.name, Program.synopsis, global, Program.commands);
+        out << CliHelp(Program.name, Program.synopsis, global, commands);
         return clix::Ok;
     }
     if (parsed.global.contains(QStringLiteral("--version"))) {
@@ -96,7 +115,7 @@ int RunCli(const TCliProgram &Program, TCliFront &Front, const QStringList &Args
         return usage(QStringLiteral("no command given"));
     bool needsDevice = false;
     for (const TCliCall &c : parsed.calls)
-        for (const TCliCommandSpec &s : Program.commands)
+        for (const TCliCommandSpec &s : commands)
             needsDevice = needsDevice || (s.name == c.name && s.needsDevice);
     if (needsDevice && !parsed.global.contains(QStringLiteral("--port")))
         return usage(QStringLiteral("--port is required"));
@@ -107,7 +126,7 @@ int RunCli(const TCliProgram &Program, TCliFront &Front, const QStringList &Args
     if (step.exitCode == clix::Usage)
         return usage(step.error);
     Front.SetLogBanner(Program.name + QLatin1Char(' ') + CliVersion() + QStringLiteral("\r\n") + Program.name +
-                       QLatin1Char(' ') + CliMaskedLine(Args, global, Program.commands));
+                       QLatin1Char(' ') + CliMaskedLine(Args, global, commands));
     if (parsed.global.contains(QStringLiteral("--log"))) {
         const QString dir = QFileInfo(parsed.global.value(QStringLiteral("--log"))).absoluteFilePath();
         const QString why = CheckWritableDir(dir);
@@ -128,7 +147,10 @@ int RunCli(const TCliProgram &Program, TCliFront &Front, const QStringList &Args
         opened = true;
     }
     for (int i = 0; step.ok() && i < parsed.calls.size(); ++i) {
-        step = Front.Execute(parsed.calls[i]);
+        if (parsed.calls[i].name == kPorts)
+            printPorts(out);
+        else
+            step = Front.Execute(parsed.calls[i]);
         if (step.ok() && CliInterrupted())
             step = TCliStep::Fail(QStringLiteral("interrupted (Ctrl+C)"), clix::Aborted);
     }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // Exit codes of both command lines. backup-cli's image commands add their own between 1 and 4
@@ -59,7 +60,26 @@ public:
     virtual QString LogFile() const = 0;
 };
 
-// Runs the words of a command line (without the program name); returns the process exit code.
+// A front's commands as rows: the words of each command and the member that runs it.
+template <class TFront, class TResult>
+struct TCliRow
+{
+    TCliCommandSpec spec;
+    TResult (TFront::*run)(const TCliCall &);
+};
+
+template <class TFront, class TResult, size_t N>
+void AddCliRows(TFront *Front, const TCliRow<TFront, TResult> (&Rows)[N], TCliProgram &Program,
+                QMap<QString, std::function<TResult(const TCliCall &)>> &Handlers)
+{
+    for (const auto &r : Rows) {
+        Program.commands << r.spec;
+        Handlers.insert(r.spec.name, [Front, m = r.run](const TCliCall &c) { return (Front->*m)(c); });
+    }
+}
+
+// Runs the words of a command line (without the program name); returns the process exit code. Both
+// command lines also take `ports`, the port list the windows show, which needs no --port.
 int RunCli(const TCliProgram &Program, TCliFront &Front, const QStringList &Args);
 
 // "0.1 (commit 1a2b3c4d5e)".

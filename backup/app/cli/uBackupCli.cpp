@@ -4,7 +4,6 @@
 #include "uCommonEntityTree.h"
 #include "uDefaultPass.h"
 #include "uImageCli.h"
-#include "uPortList.h"
 #include "uProgressLines.h"
 #include "uTypeTable.h"
 
@@ -43,14 +42,7 @@ TBackupCli::TBackupCli() : fOut(stdout), fErr(stderr)
                   QStringLiteral("calibration password (or the environment variable BACKUP_UPASS)")),
         CliText(QStringLiteral("--log"), QStringLiteral("folder of the exchange log (default: Logs beside the program)")),
     };
-    auto bind = [this](TErrCode (TBackupCli::*m)(const TCliCall &)) {
-        return [this, m](const TCliCall &c) { return (this->*m)(c); };
-    };
-    struct TRow
-    {
-        TCliCommandSpec spec;
-        TErrCode (TBackupCli::*run)(const TCliCall &);
-    };
+    using TRow = TCliRow<TBackupCli, TErrCode>;
     const TRow rows[] = {
         {{QStringLiteral("id"), {}, {}, QStringLiteral("reads the device ID; prints \"ID: <decimal>\"")},
          &TBackupCli::cmdId},
@@ -85,16 +77,8 @@ TBackupCli::TBackupCli() : fOut(stdout), fErr(stderr)
          &TBackupCli::cmdRestore},
         {{QStringLiteral("hidden-all"), {}, {}, QStringLiteral("lists every hidden information entry")},
          &TBackupCli::cmdHiddenAll},
-        {{QStringLiteral("ports"), {}, {},
-          QStringLiteral("lists the ports to choose from: NAME, a tab, the description (extra ports of the setting "
-                         "ExtraPorts last); needs no --port"),
-          false},
-         &TBackupCli::cmdPorts},
     };
-    for (const TRow &r : rows) {
-        fProgram.commands << r.spec;
-        fHandlers.insert(r.spec.name, bind(r.run));
-    }
+    AddCliRows(this, rows, fProgram, fHandlers);
 }
 
 int TBackupCli::Run(const QStringList &args) { return RunCli(fProgram, *this, args); }
@@ -392,9 +376,3 @@ TErrCode TBackupCli::cmdHiddenAll(const TCliCall &)
     return imageDone(image.HiddenAll());
 }
 
-TErrCode TBackupCli::cmdPorts(const TCliCall &)
-{
-    for (const TPortListEntry &e : PortListEntries())
-        print(PortListLine(e));
-    return TErrCode::Ok();
-}

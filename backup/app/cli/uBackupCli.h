@@ -55,7 +55,6 @@ private:
     TErrCode cmdSave(const TCliCall &call);
     TErrCode cmdRestore(const TCliCall &call);
     TErrCode cmdHiddenAll(const TCliCall &call);
-    TErrCode cmdPorts(const TCliCall &call);
     // The image commands end the run with the utility's exit code.
     TErrCode imageDone(int exitCode);
 

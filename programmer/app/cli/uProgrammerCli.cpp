@@ -9,7 +9,6 @@
 #include "uCommonLogger.h"
 #include "uLoaderFind.h"
 #include "uParallelRun.h"
-#include "uPortList.h"
 #include "uRuPlural.h"
 #include "uSecureConnection.h"
 
@@ -61,14 +60,7 @@ TProgrammerCli::TProgrammerCli() : fOut(stdout), fErr(stderr)
                   1, 600000),
         CliText(QStringLiteral("--log"), QStringLiteral("folder of the exchange log (default: Logs beside the program)")),
     };
-    auto bind = [this](QString (TProgrammerCli::*m)(const TCliCall &)) {
-        return [this, m](const TCliCall &c) { return (this->*m)(c); };
-    };
-    struct TRow
-    {
-        TCliCommandSpec spec;
-        QString (TProgrammerCli::*run)(const TCliCall &);
-    };
+    using TRow = TCliRow<TProgrammerCli, QString>;
     const TRow rows[] = {
         {{QStringLiteral("enter"),
           {},
@@ -135,16 +127,8 @@ TProgrammerCli::TProgrammerCli() : fOut(stdout), fErr(stderr)
           QStringLiteral("checks the device's authenticity; prints \"public-key check: passed|failed\" and the same "
                          "for \"private-key check\"")},
          &TProgrammerCli::cmdAuth},
-        {{QStringLiteral("ports"), {}, {},
-          QStringLiteral("lists the ports to choose from: NAME, a tab, the description (extra ports of the setting "
-                         "ExtraPorts last); needs no --port"),
-          false},
-         &TProgrammerCli::cmdPorts},
     };
-    for (const TRow &r : rows) {
-        fProgram.commands << r.spec;
-        fHandlers.insert(r.spec.name, bind(r.run));
-    }
+    AddCliRows(this, rows, fProgram, fHandlers);
 }
 
 int TProgrammerCli::Run(const QStringList &args)
@@ -522,9 +506,3 @@ QString TProgrammerCli::cmdAuth(const TCliCall &call)
     return AuthOutcomeText(r);
 }
 
-QString TProgrammerCli::cmdPorts(const TCliCall &)
-{
-    for (const TPortListEntry &e : PortListEntries())
-        print(PortListLine(e));
-    return {};
-}

@@ -53,7 +53,6 @@ private:
     QString cmdMultiWrite(const TCliCall &call);
     QString cmdSecureEntry(const TCliCall &call);
     QString cmdAuth(const TCliCall &call);
-    QString cmdPorts(const TCliCall &call);
 
     struct TImage
     {
