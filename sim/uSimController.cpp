@@ -12,8 +12,6 @@
 #include <QTimer>
 #include <QUdpSocket>
 
-#include <cmath>
-
 TSimController::TSimController(TSimLine &line, const TSimCtrlOptions &options, const TSimFaultOptions &faults,
                                QObject *parent)
     : TSimModel(parent), fLine(line), fOptions(options), fFaults(faults)
@@ -83,22 +81,12 @@ void TSimController::OnLine(const QByteArray &bytes, const TSimLineSettings &cli
         fTrace.Line("NOISE", client.Short(), bytes);
         return;
     }
-    if (fLineReader.Idle())
-        fFrameStart.start();
-    const auto requests = fLineReader.Feed(bytes);
-    for (const TSimCtrlRequest &r : requests) {
-        int delayMs = 0;
-        if (fOptions.pace) {
-            // The request reaches the device at the line rate, however fast the pty delivered it.
-            const double wireMs = 1000.0 * double(r.wire.size()) * fOptions.line.BitsPerChar() / fOptions.line.baud;
-            delayMs = std::max(0, int(std::lround(wireMs - double(fFrameStart.nsecsElapsed()) / 1e6)));
-        }
-        const TSimLineSettings at = fOptions.line;
-        Serve(r, client.Short(), [this, at](const QByteArray &wire) { fLine.Send(wire, at); }, delayMs);
-    }
-    if (!fLineReader.Idle())
-        return;
-    fFrameStart.invalidate();
+    // A paced line hands the request over once its last character has crossed the wire, so the
+    // device answers at once: pacing it here as well would count the request's wire time twice.
+    const TSimLineSettings at = fOptions.line;
+    for (const TSimCtrlRequest &r : fLineReader.Feed(bytes))
+        Serve(
+            r, client.Short(), [this, at](const QByteArray &wire) { fLine.Send(wire, at); }, 0);
 }
 
 void TSimController::OnUdp()
@@ -287,7 +275,6 @@ namespace {
     }
     if (p.isSet("line") && !TSimLineSettings::Parse(p.value("line"), o.line))
         return "--line: not line settings";
-    o.pace = p.isSet("pace");
     return {};
 }
 

@@ -10,7 +10,6 @@
 #include "uSimTrace.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 
@@ -47,7 +46,6 @@ struct TSimCtrlOptions {
     TSimCtrlState state;
     TSimCtrlOnce once;
     TSimLineSettings line{4800, 7, 'E', 2};
-    bool pace = false;
     int udpPort = -1; // -1 none, 0 any free port
     int tcpPort = -1;
 };
@@ -71,7 +69,7 @@ private:
     void OnLine(const QByteArray &bytes, const TSimLineSettings &client);
     void OnUdp();
     void OnTcpConnection();
-    // Answers one request through `send`, after `delayMs` when the line is paced.
+    // Answers one request through `send`, after `delayMs` when that is above 0.
     void Serve(const TSimCtrlRequest &r, const QString &where, const TSend &send, int delayMs);
 
     TSimLine &fLine;
@@ -81,7 +79,6 @@ private:
     TSimStats fStats;
     std::unique_ptr<TSimCtrlDevice> fDevice;
     TSimCtrlReader fLineReader;
-    QElapsedTimer fFrameStart; // first byte of the request under way on the line
     QUdpSocket *fUdp = nullptr;
     QTcpServer *fTcp = nullptr;
     QMap<QString, TSimCtrlReader> fUdpReaders;

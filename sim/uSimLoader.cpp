@@ -193,7 +193,8 @@ void TSimLoader::HandleFrame(const TSimFrame &frame, const TSimLineSettings &cli
     const int delay = fOptions.replyDelayMs + r.delayMs;
     if (delay > 0) {
         const QByteArray body = r.body;
-        QTimer::singleShot(delay, this, [this, body, at] { SendReply(body, at); });
+        // A coarse timer may fire 5 % late: a device programming its flash would seem slower than it is.
+        QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, body, at] { SendReply(body, at); });
     } else {
         SendReply(r.body, at);
     }
@@ -211,6 +212,13 @@ void TSimLoader::SendReply(const QByteArray &body, const TSimLineSettings &at)
     fTrace.Line("TX", at.Short(), wire);
     fStats.Add("replies");
     fLine.Send(wire, at);
+    if (fFaults.NoiseAfterMs() >= 0)
+        QTimer::singleShot(fFaults.NoiseAfterMs(), Qt::PreciseTimer, this, [this, at] {
+            const QByteArray noise = fLine.Garble(3);
+            fTrace.Line("TX", at.Short(), noise);
+            fStats.Add("noisebursts");
+            fLine.Send(noise, at);
+        });
 }
 
 void TSimLoader::ListenAt(uint32_t baud, bool tentative)

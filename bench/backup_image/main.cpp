@@ -1,6 +1,6 @@
 // backup_image: "Сохранить образ устройства" and "Восстановить устройство из образа" of a devsim
 // controller with 4 nozzles and its full parameter set, at 4800-7-E-2 with devsim pacing the line.
-// Prints the elapsed time against the wire-time minimum (goal: at most 1.05) and the exchanges that
+// Prints the elapsed time against the wire-time minimum (goal: at most 1.03) and the exchanges that
 // ended by time-out (goal: 0 on a healthy line, beyond the absent IDs the nozzle scan must try).
 //   backup_image [--devsim PATH] [--nozzles N] [--timeout MS]
 #include "uCommonActionQueue.h"
@@ -91,9 +91,10 @@ void report(const char *what, const TResult &r, const TCountingCanal &c, int tim
     const double requiredMs = wireMs + double(c.fScanTimeouts) * timeoutMs;
     std::printf("%-8s %s, %d error lines; %d exchanges, %lld bytes\n", what, r.err.IsOk() ? "ok" : "FAILED", r.errors,
                 c.fExchanges, qlonglong(c.fBytes));
-    std::printf("         elapsed %.2f s, wire %.2f s + %d scan time-outs %.2f s = minimum %.2f s; ratio %.3f (goal <= 1.05)\n",
-                r.ms / 1000.0, wireMs / 1000.0, c.fScanTimeouts, c.fScanTimeouts * timeoutMs / 1000.0,
-                requiredMs / 1000.0, r.ms / requiredMs);
+    std::printf(
+        "         elapsed %.2f s, wire %.2f s + %d scan time-outs %.2f s = minimum %.2f s; ratio %.3f (goal <= 1.03)\n",
+        r.ms / 1000.0, wireMs / 1000.0, c.fScanTimeouts, c.fScanTimeouts * timeoutMs / 1000.0, requiredMs / 1000.0,
+        r.ms / requiredMs);
     std::printf("         exchanges ended by time-out beyond the scan: %d (goal 0)\n", c.fTimeouts - c.fScanTimeouts);
 }
 

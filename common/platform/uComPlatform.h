@@ -64,6 +64,11 @@ int32_t ErrorCodeFromErrno(int err);
 // "\\.\NAME" names a device: NAME without a slash is looked up under /dev/, otherwise used as a path.
 // QueryOnly opens for neither reading nor writing (presence and properties only).
 THandle CreateFileW(const QString &name, bool queryOnly);
+// Asks the driver to hand received bytes on at once instead of batching them: an FTDI-style USB
+// adapter otherwise holds them up to its latency timer (16 ms), which a stop-and-wait protocol pays
+// on every 512-byte block. Returns what was set, as a line for the port's log; empty when the driver
+// has no such setting or refuses it (a pseudo-terminal), which changes nothing else.
+QString RequestLowLatency(THandle h);
 bool CloseHandle(THandle h);
 bool SetupComm(THandle h, uint32_t inQueue, uint32_t outQueue);
 bool GetCommState(THandle h, TDcbRecord &dcb);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <map>
 #include <mutex>
 #include <poll.h>
@@ -161,6 +162,19 @@ THandle CreateFileW(const QString &name, bool queryOnly)
     std::lock_guard<std::mutex> g(gStatesLock);
     gStates[fd] = TPortState{};
     return fd;
+}
+
+QString RequestLowLatency(THandle h)
+{
+    serial_struct ss{};
+    if (::ioctl(h, TIOCGSERIAL, &ss) != 0)
+        return QString();
+    if (ss.flags & ASYNC_LOW_LATENCY)
+        return QStringLiteral("Low latency: already on");
+    ss.flags |= ASYNC_LOW_LATENCY;
+    if (::ioctl(h, TIOCSSERIAL, &ss) != 0)
+        return QString();
+    return QStringLiteral("Low latency: on");
 }
 
 bool CloseHandle(THandle h)

@@ -157,17 +157,10 @@ uint32_t SendFrame(TMyComPort &Port, const QByteArray &Frame, bool Wait)
 uint32_t ReadFrame(TMyComPort &Port, QByteArray &Data, uint32_t Count)
 {
     Data.clear();
-    if (Count > 0) {
+    if (Count > 0)
         Port.ReadStr(Data, Count);
-    } else {
-        Data.reserve(1024);
-        char b = 0;
-        while (Port.ReadBuffer(&b, 1) == 1) {
-            if (Data.size() == Data.capacity())
-                Data.reserve(Data.capacity() + 1024);
-            Data.append(b);
-        }
-    }
+    else
+        Port.ReadUntilSilence(Data);
     LogFrame(Data, false);
     return uint32_t(Data.size());
 }

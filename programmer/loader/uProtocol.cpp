@@ -320,8 +320,7 @@ void TProg::readRest(QByteArray &raw, int ReplyLen, uint8_t cmd, int TlvCount)
             }
         }
     }
-    while (next() >= 0) {
-    }
+    port.ReadTail(raw);
 }
 
 QString TProg::Exchange(const QByteArray &Frame, QByteArray &Reply, int ReplyLen, int TlvCount, int Attempts)
@@ -372,7 +371,7 @@ QString TProg::Exchange(const QByteArray &Frame, QByteArray &Reply, int ReplyLen
         }
         if (ReplyLen > 0 && status == 0x10 && reply.size() >= 2) {
             const int before = int(raw.size());
-            readRest(raw, 0, 0, 0); // an error reply may be longer than the expected one
+            port.ReadTail(raw); // an error reply may be longer than the expected one
             if (raw.size() > before) {
                 if (UseLog())
                     LogFrame(raw.mid(before), false);

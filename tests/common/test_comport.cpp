@@ -12,10 +12,12 @@
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono;
 using namespace std::chrono_literals;
@@ -345,6 +347,75 @@ TEST_F(OpenPort, EchoSuppression)
     EXPECT_EQ(port.EchoCount(), 3);
     port.ClearBuffers();
     EXPECT_EQ(port.EchoCount(), 0);
+}
+
+// Replies of unknown length: the first byte under the port's time-outs, the rest until the line falls
+// silent. The device's pieces go out on a schedule of their own; a case whose gaps a busy machine
+// stretched past the silence proves nothing and runs again.
+TEST_F(OpenPort, ReplyReadUntilSilence)
+{
+    const int silence = int(TMyComPort::ReplySilenceMs);
+    struct Piece
+    {
+        int pauseMs;
+        QByteArray bytes;
+    };
+    struct Case
+    {
+        const char *what;
+        std::vector<Piece> device;
+        QByteArray reply;
+        bool gapsMustStayUnder; // every gap below the silence, or the run is inconclusive
+    } cases[] = {
+        {"gaps just under the silence",
+         {{0, "\x9B"}, {silence - 12, QByteArray(1, '\0')}, {silence - 12, "AB"}, {silence - 12, "CD"}},
+         QByteArray::fromHex("9B00") + "ABCD",
+         true},
+        {"noise after a pause longer than the silence", {{0, "REPLY"}, {silence + 150, "~~~"}}, "REPLY", false},
+        {"a first byte late within the read time-out", {{250, "LA"}, {1, "TE"}}, "LATE", false},
+        {"a silent device", {}, "", false},
+    };
+    port.SetTimeouts(1, 1000, 0, 0, 500);
+    ASSERT_TRUE(port.ApplyTimeouts());
+    const QString timeouts = port.TimeoutsAsString();
+    for (const Case &c : cases) {
+        bool conclusive = false;
+        for (int run = 0; run < 5 && !conclusive; ++run) {
+            port.ClearBuffers();
+            milliseconds longestGap{0};
+            std::thread device([&] {
+                auto due = steady_clock::now();
+                auto last = due;
+                for (const Piece &p : c.device) {
+                    due += milliseconds(p.pauseMs);
+                    std::this_thread::sleep_until(due);
+                    const auto now = steady_clock::now();
+                    if (&p != &c.device.front())
+                        longestGap = std::max(longestGap, duration_cast<milliseconds>(now - last));
+                    pty.send(p.bytes);
+                    last = now;
+                }
+            });
+            QByteArray got;
+            const uint32_t n = port.ReadUntilSilence(got);
+            device.join();
+            conclusive = !c.gapsMustStayUnder || longestGap < milliseconds(silence);
+            if (!conclusive)
+                continue;
+            EXPECT_EQ(got, c.reply) << c.what;
+            EXPECT_EQ(n, uint32_t(c.reply.size())) << c.what;
+            EXPECT_EQ(port.TimeoutsAsString(), timeouts) << c.what << ": the caller's time-outs stay";
+
+            // The next exchange starts clean: what the device left on the line is cleared with the
+            // buffers, and the next reply reads by the same rule.
+            port.ClearBuffers();
+            pty.send("NEXT");
+            got.clear();
+            port.ReadUntilSilence(got);
+            EXPECT_EQ(got, QByteArray("NEXT")) << c.what;
+        }
+        EXPECT_TRUE(conclusive) << c.what << ": the machine never kept the gaps under the silence";
+    }
 }
 
 TEST_F(OpenPort, LateBytesAreDrainedAndTheNextReplyIsRead)

@@ -33,3 +33,13 @@ TEST(LineFaults, DeviceSilentMidWriteEndsWithAClearError)
     EXPECT_LT(seconds, 120);
     EXPECT_EQ(l.sim.stat(QStringLiteral("blocks")), 19);
 }
+
+TEST(LineFaults, NoiseAfterAStartReplyIsNotTakenIntoIt)
+{
+    // The start reply has no length of its own and ends when the line falls silent; noise the device
+    // makes a while later must neither spoil that reply nor hold up the block that follows it.
+    TSimLine l({QStringLiteral("--noise-after"), QStringLiteral("150")});
+    EXPECT_EQ(l.prog.Write(TestImage(512), 12345, 512, 0, false), QString());
+    EXPECT_EQ(l.sim.stat(QStringLiteral("cmd02")), 1) << "the start went out once";
+    EXPECT_EQ(l.sim.stat(QStringLiteral("programs")), 1);
+}
