@@ -8,8 +8,10 @@
 
 namespace {
 
-// Reads one line from the terminal with echo off, showing a star per character.
-bool readMasked(QString &answer)
+// Reads one line from the terminal with echo off, showing a star per character. The prompt comes
+// only once echo is off, and nothing typed is discarded: an answer typed the moment the prompt shows
+// (or pasted before it) must not be lost to a mode switch after it.
+bool readMasked(const QString &prompt, QString &answer)
 {
     termios saved{};
     if (tcgetattr(STDIN_FILENO, &saved) != 0)
@@ -18,8 +20,10 @@ bool readMasked(QString &answer)
     raw.c_lflag &= tcflag_t(~(ECHO | ICANON));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0)
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0)
         return false;
+    std::fputs(prompt.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
     QByteArray typed;
     bool ok = false;
     for (;;) {
@@ -43,7 +47,7 @@ bool readMasked(QString &answer)
         std::fputc('*', stderr);
         std::fflush(stderr);
     }
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     std::fputc('\n', stderr);
     answer = QString::fromLocal8Bit(typed);
     return ok;
@@ -55,7 +59,5 @@ bool ReadMaskedLine(const QString &Prompt, QString &Answer)
 {
     if (::isatty(STDIN_FILENO) != 1)
         return false;
-    std::fputs(Prompt.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-    return readMasked(Answer);
+    return readMasked(Prompt, Answer);
 }
