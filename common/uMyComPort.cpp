@@ -281,7 +281,8 @@ bool TMyComPort::SetParams(const QString &Str, bool AutoApply)
     const uint32_t bits = f[1].toUInt(&ok);
     if (!ok || bits < 5 || bits > 8)
         return false;
-    const int parity = QString::fromLatin1(kParityLetters).indexOf(f[2].at(0).toUpper());
+    // One letter exactly: "Nonsense" is no parity even though it starts with N.
+    const int parity = f[2].size() == 1 ? QString::fromLatin1(kParityLetters).indexOf(f[2].at(0).toUpper()) : -1;
     if (parity < 0)
         return false;
     const uint32_t stops = f[3].toUInt(&ok);

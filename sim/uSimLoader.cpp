@@ -64,6 +64,7 @@ QString TSimLoader::Start(const QString &traceFile)
     }
     for (const auto &d : fDevices) {
         d->Flash().SetStored(stored);
+        d->Flash().SetLengthPrefix(fOptions.lengthPrefix);
         if (!fOptions.storeFile.isEmpty())
             d->SetStoreFile(fDevices.size() == 1 ? fOptions.storeFile : QString("%1.%2").arg(fOptions.storeFile).arg(d->Id()));
     }
@@ -190,7 +191,11 @@ void TSimLoader::HandleFrame(const TSimFrame &frame, const TSimLineSettings &cli
     const TSimLoaderReply &r = replies.front();
     if (r.busyMs > 0)
         fBusyUntil = fClock.elapsed() + r.busyMs;
-    const int delay = fOptions.replyDelayMs + r.delayMs;
+    int delay = fOptions.replyDelayMs + r.delayMs;
+    if (fOptions.lateFrame > 0 && fStats.Get("frames") == fOptions.lateFrame) {
+        fStats.Add("late");
+        delay += fOptions.lateMs;
+    }
     if (delay > 0) {
         const QByteArray body = r.body;
         // A coarse timer may fire 5 % late: a device programming its flash would seem slower than it is.

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace zdlg {
 
 namespace {
@@ -56,7 +58,17 @@ QStringList AskFiles(QWidget *Parent, const TFileAsk &Ask)
         names = QFileDialog::getOpenFileNames(Parent, Ask.Title, Ask.Dir, Ask.Filter);
         break;
     case TFileAskKind::Save:
-        names << QFileDialog::getSaveFileName(Parent, Ask.Title, Ask.Dir, Ask.Filter);
+        if (Ask.DefaultSuffix.isEmpty()) {
+            names << QFileDialog::getSaveFileName(Parent, Ask.Title, Ask.Dir, Ask.Filter);
+        } else {
+            // The dialog adds the suffix itself, so it asks about overwriting the file really meant.
+            QFileDialog d(Parent, Ask.Title, Ask.Dir, Ask.Filter);
+            d.setAcceptMode(QFileDialog::AcceptSave);
+            d.setFileMode(QFileDialog::AnyFile);
+            d.setDefaultSuffix(Ask.DefaultSuffix);
+            if (d.exec() == QDialog::Accepted)
+                names = d.selectedFiles();
+        }
         break;
     case TFileAskKind::Folder:
         names << QFileDialog::getExistingDirectory(Parent, Ask.Title, Ask.Dir);
@@ -81,6 +93,22 @@ QString DialogText(const QDialog &Dlg)
         if (!l->text().isEmpty())
             texts << l->text();
     return texts.join(QLatin1Char('\n'));
+}
+
+bool InstallAnswersFromEnvironment()
+{
+    if (!qEnvironmentVariableIsSet(kDialogAnswersVar))
+        return false;
+    QList<int> answers;
+    for (const QString &a : qEnvironmentVariable(kDialogAnswersVar).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        answers << a.trimmed().toInt();
+    SetModalResponder([answers, next = qsizetype(0)](QDialog &Dlg) mutable {
+        const int r = next < answers.size() ? answers[next++] : 0;
+        std::fprintf(stderr, "dialog \"%s\": %s -> %d\n", qPrintable(Dlg.windowTitle()),
+                     qPrintable(DialogText(Dlg).replace(QLatin1Char('\n'), QLatin1Char(' '))), r);
+        return r;
+    });
+    return true;
 }
 
 } // namespace zdlg

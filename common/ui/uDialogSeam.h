@@ -20,6 +20,7 @@ struct TFileAsk
     QString Title;
     QString Dir;    // folder or proposed file name
     QString Filter; // "Описание (*.cif);;Все файлы (*.*)"
+    QString DefaultSuffix; // Save: added to a name typed without one ("dev")
 };
 
 // What a test sees of an asked dialog: the dialog itself, fully built (its fields can be filled and
@@ -31,6 +32,13 @@ using TFileResponder = std::function<QStringList(const TFileAsk &Ask)>;
 // Installed by tests; an empty function restores the real dialogs.
 void SetModalResponder(TModalResponder Responder);
 void SetFileResponder(TFileResponder Responder);
+
+// A program run by an automated check (another process drives it, so no test in this process can
+// answer): when the environment variable kDialogAnswersVar holds a comma-separated list of exec()
+// results, the dialogs are answered with them in order (each one's text printed on the error output),
+// and a dialog beyond the list is refused (0). True when the answers were installed.
+inline constexpr const char kDialogAnswersVar[] = "ZRL_DIALOG_ANSWERS";
+bool InstallAnswersFromEnvironment();
 
 // Runs the dialog modally, or hands it to the responder when one is installed.
 int ExecModal(QDialog &Dlg);

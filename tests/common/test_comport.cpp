@@ -61,6 +61,8 @@ TEST(ComPortSettings, StringsAcceptedAndRefused)
         {"115200-8-N-1.5", false, nullptr},     {"115200-8-N-3", false, nullptr},
         {"115200--N-1", false, nullptr},        {"-1-8-N-1", false, nullptr},
         {"9600-8-N", false, nullptr},           {"9600-8-N-1-1", false, nullptr},
+        {"9600-8-Nonsense-1", false, nullptr},  {"9600-8-EN-1", false, nullptr},
+        {"+9600-8-N-1", false, nullptr},        {"4294967296-8-N-1", false, nullptr},
     };
     for (const Case &c : cases) {
         TMyComPort port;

@@ -76,7 +76,7 @@ TEST(CliConventions, BadFilesAreRefusedBeforeTheDevice)
         {{QStringLiteral("write"), missing}, missing + QStringLiteral(": No such file or directory")},
         {{QStringLiteral("write"), dir.path()}, dir.path() + QStringLiteral(": это папка, а не файл прошивки")},
         {{QStringLiteral("write"), tiny}, tiny + QStringLiteral(": Размер файла меньше 4 байт")},
-        {{QStringLiteral("write"), cut}, cut + QStringLiteral(": Некорректный размер программы >> 4096")},
+        {{QStringLiteral("write"), cut}, cut + QStringLiteral(": Некорректный размер программы >> 4100")},
         {{QStringLiteral("multiwrite"), missing, QStringLiteral("--ids"), QStringLiteral("1,2")},
          missing + QStringLiteral(": No such file or directory")},
         {{QStringLiteral("read"), blocker + QStringLiteral("/back.bin")},
