@@ -149,9 +149,9 @@ TPort ParsePort(const QString &Text)
     return {ptCom, Text, {}};
 }
 
-std::unique_ptr<TCanal> CreateCanal(const QString &Text, QString &Error)
+std::unique_ptr<TCanal> CreateCanalOfKind(TPortType Kind, const QString &Name, const QString &Host, int Number,
+                                          QString &Error)
 {
-    const TPort port = ParsePort(Text);
     struct TKind
     {
         TPortType type;
@@ -161,24 +161,34 @@ std::unique_ptr<TCanal> CreateCanal(const QString &Text, QString &Error)
         {ptUdp, [](const QString &h, int n) { return std::make_unique<TUdpCanal>(h, n); }},
         {ptTcp, [](const QString &h, int n) { return std::make_unique<TTcpCanal>(h, n); }},
     };
-    for (const TKind &k : network) {
-        if (k.type != port.pType)
-            continue;
-        // The address is not part of the port text's kind; this tree takes it after the kind.
-        static const QRegularExpression form(QStringLiteral("^[a-z]{3}:(.+):(\\d{1,5})$"));
-        const QRegularExpressionMatch m = form.match(Text);
-        const int number = m.hasMatch() ? m.captured(2).toInt() : 0;
-        if (!m.hasMatch() || number < 1 || number > 65535) {
-            Error = Text + QStringLiteral(": a network interface is given as ") + Text.left(4) +
-                    QStringLiteral("HOST:PORT with PORT 1..65535");
-            return nullptr;
-        }
-        return k.create(m.captured(1), number);
-    }
-    if (port.Port.isEmpty()) {
-        Error = Text + QStringLiteral(": no port name");
+    for (const TKind &k : network)
+        if (k.type == Kind)
+            return k.create(Host, Number);
+    if (Name.isEmpty()) {
+        Error = QStringLiteral("Не выбран порт");
         return nullptr;
     }
     // A Bluetooth device is a virtual serial port (rfcomm0): the same channel as a COM port.
-    return std::make_unique<TComCanal>(port.Port);
+    return std::make_unique<TComCanal>(Name);
+}
+
+std::unique_ptr<TCanal> CreateCanal(const QString &Text, QString &Error)
+{
+    const TPort port = ParsePort(Text);
+    if (port.pType != ptUdp && port.pType != ptTcp) {
+        auto canal = CreateCanalOfKind(port.pType, port.Port, {}, 0, Error);
+        if (!canal)
+            Error = Text + QStringLiteral(": ") + Error;
+        return canal;
+    }
+    // The address is not part of the port text's kind; this tree takes it after the kind.
+    static const QRegularExpression form(QStringLiteral("^[a-z]{3}:(.+):(\\d{1,5})$"));
+    const QRegularExpressionMatch m = form.match(Text);
+    const int number = m.hasMatch() ? m.captured(2).toInt() : 0;
+    if (!m.hasMatch() || number < 1 || number > 65535) {
+        Error = Text + QStringLiteral(": a network interface is given as ") + Text.left(4) +
+                QStringLiteral("HOST:PORT with PORT 1..65535");
+        return nullptr;
+    }
+    return CreateCanalOfKind(port.pType, {}, m.captured(1), number, Error);
 }

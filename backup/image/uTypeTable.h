@@ -71,6 +71,10 @@ struct TPort
 // "com:" + name, "bth:" + name, "udp:..." and "tcp:..." (nothing more taken); any other text is a COM name.
 TPort ParsePort(const QString &Text);
 
+// The channel of a kind: a COM or Bluetooth port by its name, a network interface by host and port
+// number. Nullptr and Error ("Не выбран порт" for a serial kind without a name) otherwise.
+std::unique_ptr<TCanal> CreateCanalOfKind(TPortType Kind, const QString &Name, const QString &Host, int Number,
+                                          QString &Error);
 // The channel for a port text: a COM or Bluetooth port by its name, a network interface as
 // "udp:HOST:PORT" or "tcp:HOST:PORT". Nullptr and Error for a text that names no channel.
 std::unique_ptr<TCanal> CreateCanal(const QString &Text, QString &Error);
