@@ -28,3 +28,8 @@ private:
 
 // One line on stdout, flushed at once: the test reads it through a pipe.
 void PrintLine(const QString &line);
+
+class QCoreApplication;
+// Runs a started model until it finishes or is told to quit on its control channel, once "PTY <path>"
+// is printed; returns devsim's exit code.
+int RunModel(QCoreApplication &app, TSimModel &model, const QString &slavePath);

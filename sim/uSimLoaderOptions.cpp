@@ -46,6 +46,7 @@ constexpr TOptionRow kLoaderOptions[] = {
     {"image", "FILE", "loader: the device starts with this old program image stored as it is (no prefix)"},
     {"length-prefix", nullptr, "loader: the device puts the announced length (32-bit) in front of each program written"},
     {"store", "FILE", "loader: dump each program written (the announced length, as sent) into FILE; FILE.<id> with --ids"},
+    {"device-password", "ID:P", "loader: device ID has password P instead of --password; repeatable"},
     {"miss-block", "ID:N[:K]", "loader: device ID misses broadcast block N (from 0) K times (default 1, 0 = always); repeatable"},
 };
 
@@ -174,6 +175,15 @@ QString ReadLoaderOptions(const QCommandLineParser &p, TSimLoaderOptions &o)
     o.lengthPrefix = p.isSet("length-prefix");
     if (!o.programFile.isEmpty() && !o.imageFile.isEmpty())
         check("--program and --image exclude each other");
+    for (const QString &dp : p.values("device-password")) {
+        const QStringList parts = dp.split(':');
+        const auto id = ParseU32(parts.value(0));
+        const auto pass = ParseU32(parts.value(1));
+        if (parts.size() != 2 || !id || !pass)
+            check(QString("--device-password: not ID:P: %1").arg(dp));
+        else
+            o.devicePasswords[*id] = *pass;
+    }
     for (const QString &miss : p.values("miss-block")) {
         const QStringList parts = miss.split(':');
         const auto id = ParseU32(parts.value(0));

@@ -172,16 +172,7 @@ int RunWorking(QCoreApplication &app, TSimLine &line, const QCommandLineParser &
         TSimWorking sim(line, loader, options, faults);
         e = sim.Start(parser.value("trace"));
         if (e.isEmpty()) {
-            int exitCode = 0;
-            QObject::connect(&sim, &TSimModel::Finished, &app, [&exitCode](int code) {
-                exitCode = code;
-                QCoreApplication::quit();
-            });
-            TSimControl control(sim);
-            QObject::connect(&control, &TSimControl::Quit, &app, &QCoreApplication::quit);
-            PrintLine("PTY " + line.SlavePath());
-            const int rc = app.exec();
-            return rc ? rc : exitCode;
+            return RunModel(app, sim, line.SlavePath());
         }
     }
     std::fprintf(stderr, "devsim: %s\n", qPrintable(e));
