@@ -6,7 +6,8 @@
 
 #include "uProtocol.h"
 
-// The device's ID as GetID reads it. When the nominal rate stays silent, the rates a negotiation may
-// have left the loader at (those above the nominal one, highest first) are tried once each; FoundAt
-// is the rate that answered, and the connection then stays there as after its own negotiation.
+// The device's ID as GetID reads it. When one request at the nominal rate goes unanswered, the rates a
+// negotiation may have left the loader at (those above the nominal one, highest first) are tried once
+// each, then GetID's own retries at the nominal rate. FoundAt is the rate that answered; at a higher
+// one the connection stays there as after its own negotiation.
 [[nodiscard]] QString FindLoaderID(TProg &Prog, uint32_t &ID, uint32_t &FoundAt);
