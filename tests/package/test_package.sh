@@ -13,6 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 ROOT="$T/root"
 for deb in "$T"/debs/*.deb; do dpkg-deb -x "$deb" "$ROOT"; done
 for f in usr/bin/programmer-cli usr/bin/backup-cli usr/bin/devsim usr/lib/zirel-service-tools/Help.pdf \
+         usr/lib/zirel-service-tools/Programmer usr/lib/zirel-service-tools/ZirelBackupUtility \
          usr/share/mime/packages/zirel-service-tools.xml usr/share/applications/zirel-programmer.desktop \
          usr/share/man/man1/programmer-cli.1.gz usr/share/bash-completion/completions/backup-cli; do
   [ -e "$ROOT/$f" ] || fail "$f is not in the packages"
@@ -26,8 +27,13 @@ mkdir -p "$HOME"
 export PATH="$ROOT/usr/bin:$PATH"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}:abort_on_error=1"
 
-programmer-cli --help | grep -q '^usage: programmer-cli' || fail "programmer-cli --help"
-backup-cli --help | grep -q '^usage: backup-cli' || fail "backup-cli --help"
+# Every program says which version and commit it is, the windowed ones without a display.
+for p in programmer-cli backup-cli zirel-programmer zirel-backup-utility; do
+  v=$(DISPLAY= QT_QPA_PLATFORM=xcb "$p" --version) || fail "$p --version"
+  echo "$v" | grep -Eq '^[A-Za-z-]+ [0-9]+\.[0-9]+ \(commit [0-9a-f]' || fail "$p --version printed: $v"
+done
+[ "$(readlink -f "$ROOT/usr/bin/zirel-programmer" | xargs dirname)" = "$(readlink -f "$ROOT/usr/bin/zirel-backup-utility" | xargs dirname)" ] \
+  || fail "Programmer and ZirelBackupUtility are not in one folder"
 
 start_devsim() { # name, arguments...
   local name=$1; shift
