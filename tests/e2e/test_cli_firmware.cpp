@@ -2,6 +2,7 @@
 #include "uCliRun.h"
 #include "uDevsim.h"
 #include "uPtyPair.h"
+#include "uTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,7 @@ TRun run(const QStringList &args)
     return runCli(args, 120000);
 }
 
-// A wrapped firmware file: ".CiF", the payload length, the payload (a plain CIF header and varied bytes).
-QByteArray sampleCif(int payload)
-{
-    QByteArray p("3CiF\0\0\0\0\x01\0\0", 11);
-    for (int i = int(p.size()); i < payload; ++i)
-        p.append(char((i * 131 + i / 256) & 0xFF));
-    QByteArray f(".CiF");
-    for (int i = 0; i < 4; ++i)
-        f.append(char((payload >> (8 * i)) & 0xFF));
-    return f + p;
-}
+QByteArray sampleCif(int payload) { return SampleCif(payload); }
 
 QByteArray fileBytes(const QString &name)
 {
