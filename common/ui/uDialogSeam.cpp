@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace zdlg {
 
 namespace {
@@ -81,6 +83,22 @@ QString DialogText(const QDialog &Dlg)
         if (!l->text().isEmpty())
             texts << l->text();
     return texts.join(QLatin1Char('\n'));
+}
+
+bool InstallAnswersFromEnvironment()
+{
+    if (!qEnvironmentVariableIsSet(kDialogAnswersVar))
+        return false;
+    QList<int> answers;
+    for (const QString &a : qEnvironmentVariable(kDialogAnswersVar).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        answers << a.trimmed().toInt();
+    SetModalResponder([answers, next = qsizetype(0)](QDialog &Dlg) mutable {
+        const int r = next < answers.size() ? answers[next++] : 0;
+        std::fprintf(stderr, "dialog \"%s\": %s -> %d\n", qPrintable(Dlg.windowTitle()),
+                     qPrintable(DialogText(Dlg).replace(QLatin1Char('\n'), QLatin1Char(' '))), r);
+        return r;
+    });
+    return true;
 }
 
 } // namespace zdlg

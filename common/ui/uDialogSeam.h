@@ -32,6 +32,13 @@ using TFileResponder = std::function<QStringList(const TFileAsk &Ask)>;
 void SetModalResponder(TModalResponder Responder);
 void SetFileResponder(TFileResponder Responder);
 
+// A program run by an automated check (another process drives it, so no test in this process can
+// answer): when the environment variable kDialogAnswersVar holds a comma-separated list of exec()
+// results, the dialogs are answered with them in order (each one's text printed on the error output),
+// and a dialog beyond the list is refused (0). True when the answers were installed.
+inline constexpr const char kDialogAnswersVar[] = "ZRL_DIALOG_ANSWERS";
+bool InstallAnswersFromEnvironment();
+
 // Runs the dialog modally, or hands it to the responder when one is installed.
 int ExecModal(QDialog &Dlg);
 // The chosen names (one for Open/Save/Folder; empty when cancelled).

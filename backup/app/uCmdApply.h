@@ -1,0 +1,21 @@
+#pragma once
+// The checks a parsed command line passes before the window runs it, in their order; the first that
+// fails names itself and nothing starts.
+
+#include "uCmdInfo.h"
+#include "uTypeTable.h"
+
+#include <QString>
+
+struct TCmdChoice
+{
+    int DevIndex = -1;   // row of UtilityDevTypes()
+    int ProtoIndex = -1; // row of that type's protocols
+    TPort Port;
+};
+
+// Empty when the line can run, else "BadDevType", "BadProto", "BadOp" or "BadFileName".
+[[nodiscard]] QString CheckCmdInfo(const TCmdInfo &Info, TCmdChoice &Choice);
+
+// A calibration password of 5803 is the default an empty field stands for, so it is shown as none.
+int32_t CmdCalibPassForField(int32_t UPass);

@@ -1,0 +1,126 @@
+#include "uPrepareDriver.h"
+
+#include "uCommonDriver.h"
+#include "uDev624K.h"
+#include "uNetCanal.h"
+#include "uProto2N.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+template <class T> TDevTypeRow row(TCmdDevice Cmd)
+{
+    return {Cmd, T::Name(), [] { return std::make_unique<T>(true); }, &T::GetAllowedProtos};
+}
+
+template <class T> bool fieldNumber(const QString &Text, T Default, T &Value)
+{
+    if (Text.isEmpty()) {
+        Value = Default;
+        return true;
+    }
+    bool ok = false;
+    const qulonglong v = Text.toULongLong(&ok, 10);
+    if (!ok || v > std::numeric_limits<T>::max())
+        return false;
+    Value = T(v);
+    return true;
+}
+
+std::unique_ptr<TCanal> makeCanal(const TDriverSetup &S)
+{
+    switch (S.Canal) {
+    case ptUdp: return std::make_unique<TUdpCanal>(S.IP, S.Port);
+    case ptTcp: return std::make_unique<TTcpCanal>(S.IP, S.Port);
+    case ptCom:
+    case ptBth: break;
+    }
+    if (S.PortName.isEmpty())
+        throw std::runtime_error("Не выбран порт");
+    return std::make_unique<TComCanal>(S.PortName);
+}
+
+} // namespace
+
+const QList<TDevTypeRow> &UtilityDevTypes()
+{
+    static const QList<TDevTypeRow> rows{row<TDev624K>(zcmd::dv624K), row<TDev624K1E>(zcmd::dv624K1E)};
+    return rows;
+}
+
+QString CmdProtoClassName(TCmdProto Proto)
+{
+    switch (Proto) {
+    case zcmd::pr20: return TProto20::ClassName();
+    case zcmd::pr2N: return TProto2N::ClassName();
+    case zcmd::prNull:
+    case zcmd::prZirel: break;
+    }
+    return {};
+}
+
+TCanalSetts InitialCanalSetts()
+{
+    TCanalSetts s;
+    s[ptCom].PortName = QStringLiteral("COM2");
+    s[ptBth].PortName = QStringLiteral("COM1");
+    s[ptBth].Timeout = 800;
+    return s;
+}
+
+bool FieldsToDevice(const TDriverSetup &Setup, TPassRec &Pass, uint64_t &ID, QString &Bad)
+{
+    if (!fieldNumber<uint64_t>(Setup.ID, 0, ID)) {
+        Bad = QStringLiteral("ID-номер");
+        return false;
+    }
+    if (!fieldNumber<uint32_t>(Setup.APass, kDefaultAdminPass, Pass.Pass[0])) {
+        Bad = QStringLiteral("Пароль адм.");
+        return false;
+    }
+    if (!fieldNumber<uint32_t>(Setup.UPass, kDefaultCalibPass, Pass.Pass[1])) {
+        Bad = QStringLiteral("Пароль юст.");
+        return false;
+    }
+    return true;
+}
+
+QString PrepareDriver(TCommonDriver &Driver, const TDriverSetup &Setup, TProgressEvent OnProgress,
+                      IActionDialogs *Dialogs)
+{
+    try {
+        const QList<TDevTypeRow> &types = UtilityDevTypes();
+        if (Setup.DevIndex < 0 || Setup.DevIndex >= types.size())
+            return QStringLiteral("Не выбран тип устройства");
+        QList<TProtoClass> protos;
+        types[Setup.DevIndex].Protos(protos);
+        if (Setup.ProtoIndex < 0 || Setup.ProtoIndex >= protos.size())
+            return QStringLiteral("Не выбран протокол");
+        TPassRec pass;
+        uint64_t id = 0;
+        QString bad;
+        if (!FieldsToDevice(Setup, pass, id, bad))
+            return QStringLiteral("Некорректное значение в поле \"%1\"").arg(bad);
+
+        auto canal = makeCanal(Setup);
+        canal->SetTimeout(Setup.Timeout);
+        canal->Log().SetPrefix(QStringLiteral("log_"));
+        canal->Log().SetDir(TCommonLogger::GetFullDir(Setup.LogDir));
+        canal->Log().SetActive(Setup.LogOn);
+        Driver.SetCanal(std::move(canal));
+
+        auto dev = types[Setup.DevIndex].Create();
+        dev->SetOnProgress(std::move(OnProgress));
+        dev->SetDialogs(Dialogs);
+        dev->SetPass(pass.Admin());
+        dev->SetPassU(pass.Calib());
+        dev->SetID(id);
+        Driver.SetDevice(std::move(dev));
+        Driver.SetProto(protos[Setup.ProtoIndex].Create(Driver.Canal()));
+        return {};
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
