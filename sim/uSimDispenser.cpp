@@ -86,7 +86,7 @@ void TSimDispenser::ToLoader(const QString &cmd)
     // The memory survives the restart; the working program does not.
     fCtrlOptions.state = fWorking->State();
     fWorking.release()->deleteLater();
-    fStats.Add("switches");
+    fStats.Add("entries");
     fTrace.Text("SWITCH " + cmd);
     QTimer::singleShot(fRestartMs, this, [this] {
         const QString e = StartLoader();

@@ -28,7 +28,7 @@ public:
     // The switch commands it takes and the time a restart takes.
     void SetSwitching(const QStringList &accept, int restartMs) { fAccept = accept; fRestartMs = restartMs; }
     [[nodiscard]] QString Start(const QString &traceFile);
-    // Its own counters ("mode", "switches", "leaves", "resets"), then those of the program running now.
+    // Its own counters ("entries" into the loader, "leaves", "resets"), then those of the program running now.
     QString Stats() const override;
     // "mode" -> "MODE working|loader|restarting"; the rest goes to the program running now (the working
     // program's "dump FILE", "silent on|off", "factory"; the loader's "keys").

@@ -28,7 +28,7 @@ TEST(DispenserSim, SavedSwitchedWrittenLeftAndRestored)
     QTemporaryDir dir;
     const QString cif = dir.filePath(QStringLiteral("new.cif"));
     ASSERT_TRUE(PutFile(cif, SampleCif(3000)));
-    TDevsim sim(DispenserArgs(QStringLiteral("100600")));
+    TDevsim sim(DispenserArgs(QStringLiteral("100600"), true));
     ASSERT_TRUE(sim.ok()) << sim.error().toStdString();
     const QStringList port{QStringLiteral("--port"), sim.path(), QStringLiteral("--id"), QStringLiteral("100600"),
                            QStringLiteral("--log"), dir.filePath(QStringLiteral("logs"))};
@@ -48,7 +48,7 @@ TEST(DispenserSim, SavedSwitchedWrittenLeftAndRestored)
     ASSERT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("ID: 100600"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Программа успешно записана"))) << r.out.toStdString();
-    EXPECT_EQ(sim.stat(QStringLiteral("switches")), 1);
+    EXPECT_EQ(sim.stat(QStringLiteral("entries")), 1);
     EXPECT_EQ(sim.stat(QStringLiteral("resets")), 1);
     EXPECT_EQ(sim.command(QStringLiteral("mode")), QStringLiteral("MODE working"));
 

@@ -54,9 +54,12 @@ QStringList NozzleDifferences(const QJsonArray &before, const QJsonArray &after)
     return out;
 }
 
-QStringList DispenserArgs(const QString &id)
+QStringList DispenserArgs(const QString &id, bool withPasswords)
 {
-    return {QStringLiteral("dispenser"), QStringLiteral("--id"), id, QStringLiteral("--nozzles"), QStringLiteral("2"),
-            QStringLiteral("--apass"), QString::fromLatin1(kDispenserApass), QStringLiteral("--upass"),
-            QString::fromLatin1(kDispenserUpass), QStringLiteral("--class"), QStringLiteral("OU")};
+    QStringList args{QStringLiteral("dispenser"), QStringLiteral("--id"), id, QStringLiteral("--nozzles"),
+                     QStringLiteral("2"), QStringLiteral("--class"), QStringLiteral("OU")};
+    if (withPasswords)
+        args << QStringLiteral("--apass") << QString::fromLatin1(kDispenserApass) << QStringLiteral("--upass")
+             << QString::fromLatin1(kDispenserUpass);
+    return args;
 }

@@ -13,8 +13,9 @@ QJsonArray DispenserNozzles(TDevsim &sim, const QString &dir);
 // The values of `after` that differ from `before`, one "nozzle k code: before -> after" line each.
 QStringList NozzleDifferences(const QJsonArray &before, const QJsonArray &after);
 
-// The options of a devsim dispenser as the tests run it: ID, two nozzles, both passwords, the class
-// "ОУ и БУ" whose series switches it into its loader.
-QStringList DispenserArgs(const QString &id);
+// The options of a devsim dispenser as the tests run it: ID, two nozzles, the class "ОУ и БУ" whose
+// series switches it into its loader, and both passwords when asked for (the programmer hands none
+// to the utility, so the update runs on a device without them).
+QStringList DispenserArgs(const QString &id, bool withPasswords = false);
 inline constexpr char kDispenserApass[] = "740219";
 inline constexpr char kDispenserUpass[] = "5803";
