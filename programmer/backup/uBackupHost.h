@@ -20,6 +20,18 @@ public:
     [[nodiscard]] virtual QString EnterProgramMode() = 0;
 };
 
+// What the three-step window needs of the main window besides the runner's part.
+class IBackupDlgHost : public IBackupHost {
+public:
+    virtual QString FirmwareFile() const = 0; // the file the main window's file field names
+    virtual QString IdText() const = 0;       // the text of the main window's ID field
+    virtual QString PortName() const = 0;     // the main port's name
+    virtual QString LogDir() const = 0;       // the programmer's log folder
+    // The main window's single write; true on success, AErr the result text.
+    [[nodiscard]] virtual bool WriteCif(QString &AErr, bool &ALoader) = 0;
+    virtual void ShowWarning(const QString &AText) = 0;
+};
+
 // The programmer's device list and main port.
 class TDeviceListHost : public IBackupHost {
 public:

@@ -2,6 +2,10 @@
 
 #include "uThBackup.h"
 
+#include <QCoreApplication>
+
+#include <utility>
+
 QString PrepareBackupJob(TCmdInfo &Info, TCmdOperation Op, const TBackupJobFields &Fields, QString &CmdLine)
 {
     Info.op = Op;
@@ -25,14 +29,30 @@ QString TBackupJobs::Start(TCmdInfo &Info, TCmdOperation Op, const TBackupJobFie
         return e;
     if (fTh)
         return kJobRunning;
-    fTh = new TThBackup(cmdLine, std::move(OnFinish), fHost, fProgramDir);
+    fOnFinish = std::move(OnFinish);
+    fTh = new TThBackup(
+        cmdLine,
+        [this](const TThBackup &t) {
+            fTh = nullptr;
+            if (const TFinish f = std::exchange(fOnFinish, nullptr))
+                f(t);
+        },
+        fHost, fProgramDir);
     return {};
 }
 
-TThBackup *TBackupJobs::Running() const { return fTh.data(); }
-
-void TBackupJobs::Detach()
+TBackupJobs::~TBackupJobs()
 {
-    if (fTh)
-        fTh->SetOnFinish([](const TThBackup &) {});
+    if (!fTh)
+        return;
+    Detach();
+    fTh->Terminate();
+    WaitEnd();
 }
+
+void TBackupJobs::WaitEnd()
+{
+    while (fTh)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+

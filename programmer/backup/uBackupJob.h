@@ -5,7 +5,6 @@
 #include "uCmdInfo.h"
 #include "uWinMessages.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -34,15 +33,21 @@ class TBackupJobs {
 public:
     using TFinish = std::function<void(const TThBackup &)>;
     TBackupJobs(IBackupHost &Host, QString ProgramDir) : fHost(Host), fProgramDir(std::move(ProgramDir)) {}
+    // A job still running is killed and waited for: its end must not outlive the caller.
+    ~TBackupJobs();
 
     // Starts the job; the error text, empty when it started. OnFinish runs on this thread when it ends.
     [[nodiscard]] QString Start(TCmdInfo &Info, TCmdOperation Op, const TBackupJobFields &Fields, TFinish OnFinish);
-    TThBackup *Running() const;
-    // Forgets the job without waiting: its end only clears it (the window is closing).
-    void Detach();
+    // The job under way; none once its end has run.
+    TThBackup *Running() const { return fTh; }
+    // The job's end only forgets it (the window is closing).
+    void Detach() { fOnFinish = nullptr; }
+    // Runs the other threads' calls until the job has ended.
+    void WaitEnd();
 
 private:
     IBackupHost &fHost;
     QString fProgramDir;
-    QPointer<TThBackup> fTh;
+    TThBackup *fTh = nullptr;
+    TFinish fOnFinish;
 };

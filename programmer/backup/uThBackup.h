@@ -33,7 +33,6 @@ public:
     // Programming mode could not be re-entered after a run that otherwise happened.
     const QString &ReEnterErr() const { return fReEnterErr; }
 
-    void SetOnFinish(TFinish OnFinish) { fOnFinish = std::move(OnFinish); }
     // Kills the utility and ends the wait (the window is closed before the utility could be asked).
     void Terminate() { fTerminate = true; }
 

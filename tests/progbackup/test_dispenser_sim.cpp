@@ -28,7 +28,7 @@ TEST(DispenserSim, SavedSwitchedWrittenLeftAndRestored)
     QTemporaryDir dir;
     const QString cif = dir.filePath(QStringLiteral("new.cif"));
     ASSERT_TRUE(PutFile(cif, SampleCif(3000)));
-    TDevsim sim(DispenserArgs(QStringLiteral("100600"), true));
+    TDevsim sim(DispenserArgs(QStringLiteral("100600")));
     ASSERT_TRUE(sim.ok()) << sim.error().toStdString();
     const QStringList port{QStringLiteral("--port"), sim.path(), QStringLiteral("--id"), QStringLiteral("100600"),
                            QStringLiteral("--log"), dir.filePath(QStringLiteral("logs"))};

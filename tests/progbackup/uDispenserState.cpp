@@ -54,12 +54,9 @@ QStringList NozzleDifferences(const QJsonArray &before, const QJsonArray &after)
     return out;
 }
 
-QStringList DispenserArgs(const QString &id, bool withPasswords)
+QStringList DispenserArgs(const QString &id)
 {
-    QStringList args{QStringLiteral("dispenser"), QStringLiteral("--id"), id, QStringLiteral("--nozzles"),
-                     QStringLiteral("2"), QStringLiteral("--class"), QStringLiteral("OU")};
-    if (withPasswords)
-        args << QStringLiteral("--apass") << QString::fromLatin1(kDispenserApass) << QStringLiteral("--upass")
-             << QString::fromLatin1(kDispenserUpass);
-    return args;
+    return {QStringLiteral("dispenser"), QStringLiteral("--id"), id, QStringLiteral("--nozzles"), QStringLiteral("2"),
+            QStringLiteral("--class"), QStringLiteral("OU"), QStringLiteral("--apass"), QString::fromLatin1(kDispenserApass),
+            QStringLiteral("--upass"), QString::fromLatin1(kDispenserUpass)};
 }

@@ -14,8 +14,8 @@ QJsonArray DispenserNozzles(TDevsim &sim, const QString &dir);
 QStringList NozzleDifferences(const QJsonArray &before, const QJsonArray &after);
 
 // The options of a devsim dispenser as the tests run it: ID, two nozzles, the class "ОУ и БУ" whose
-// series switches it into its loader, and both passwords when asked for (the programmer hands none
-// to the utility, so the update runs on a device without them).
-QStringList DispenserArgs(const QString &id, bool withPasswords = false);
+// series switches it into its loader, and the passwords a device leaves the factory with (the
+// programmer hands none to the utility, which then uses these).
+QStringList DispenserArgs(const QString &id);
 inline constexpr char kDispenserApass[] = "740219";
 inline constexpr char kDispenserUpass[] = "5803";
