@@ -1,6 +1,7 @@
 // The three-step window on devsim's dispenser with the real utility: save, write, restore, and what
 // the window does when a step cannot go on.
 #include "uBackupMessages.h"
+#include "uCanBackup.h"
 #include "uCliRun.h"
 #include "uDialogSeam.h"
 #include "uDispenserState.h"
@@ -132,4 +133,181 @@ TEST(BackupWindow, CopyDataFromTheUtility)
             EXPECT_EQ(lineColour(d.SynEdit1, r.line), r.colour) << r.what;
         }
     });
+}
+
+TEST(BackupWindow, EveryOpeningTakesItsOwnTemporaryImage)
+{
+    TWindowRig rig;
+    ASSERT_EQ(rig.Error(), QString());
+    QStringList names;
+    for (int i = 0; i < 2; ++i) {
+        WaitForFreshSecond();
+        rig.Run([&] {
+            names << rig.Dlg->cmdInfo.fileName;
+            EXPECT_EQ(rig.Dlg->frStep1->lValue1->text(), QStringLiteral("<временный файл>"));
+            EXPECT_EQ(rig.Dlg->frStep1->lValue1->toolTip(), rig.Dlg->cmdInfo.fileName);
+            EXPECT_EQ(rig.Dlg->frStep3->lValue1->toolTip(), rig.Dlg->cmdInfo.fileName);
+        });
+    }
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_NE(names[0], names[1]);
+}
+
+TEST(BackupWindow, SkippedSaveLeavesTheRestoreWithoutAnImage)
+{
+    TWindowRig rig;
+    ASSERT_EQ(rig.Error(), QString());
+    ASSERT_TRUE(PutFile(rig.Main.Firmware, SampleCif(3000)));
+    rig.Run([&] {
+        TfbackupDlg2 &d = *rig.Dlg;
+        TWindowRig::Click(d.frStep1->bSkip);
+        EXPECT_EQ(d.frStep1->State(), frsSkipped);
+        EXPECT_EQ(d.frStep1->lValue1->text(), QStringLiteral("<отсуствует>"));
+        EXPECT_EQ(d.frStep3->lValue1->text(), QStringLiteral("<не выбран>"));
+        EXPECT_EQ(rig.LogLines().mid(0, 2), (QStringList{"*** РЕЗЕРВНАЯ КОПИЯ ***", "Операция пропущена"}));
+        ASSERT_EQ(rig.RunStep(d.frStep2), frsDone);
+        TWindowRig::Click(d.frStep3->bProcess);
+        EXPECT_EQ(rig.Main.Warnings, QStringList{QStringLiteral("Не найден файл образа устройства")});
+        EXPECT_EQ(d.frStep3->State(), frsInit);
+        EXPECT_EQ(d.Job(), nullptr);
+    });
+}
+
+TEST(BackupWindow, ClosingBeforeTheUtilityAnnouncedItselfKillsIt)
+{
+    TWindowRig rig;
+    ASSERT_EQ(rig.Error(), QString());
+    rig.Run([&] {
+        TfbackupDlg2 &d = *rig.Dlg;
+        TWindowRig::Click(d.frStep1->bProcess);
+        ASSERT_NE(d.Job(), nullptr);
+        ASSERT_EQ(d.hBkp, 0u);
+        d.reject();
+        EXPECT_EQ(d.Job(), nullptr) << "the window waited for the job";
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.frStep1->State(), frsProgress) << "the steps stay as they were";
+    });
+    EXPECT_EQ(RunningUtilityPid(), 0);
+    EXPECT_FALSE(QFileInfo::exists(rig.Dlg->cmdInfo.fileName));
+    EXPECT_TRUE(rig.Line.Port.Opened());
+    EXPECT_TRUE(rig.Line.List.InPM());
+    EXPECT_EQ(rig.Sim.command(QStringLiteral("mode")), QStringLiteral("MODE loader"));
+}
+
+TEST(BackupWindow, ANonZeroExitCodeFailsTheStepWhateverTheLogSaid)
+{
+    // The real utility, whose exit code a wrapper turns into 1 after it ran.
+    QTemporaryDir programs;
+    const QString wrapper = BackupUtilityPath(programs.path());
+    ASSERT_TRUE(PutFile(wrapper, "#!/bin/sh\n\"" + BackupUtilityPath(ProgramDir()).toUtf8() + "\" \"$@\"\nexit 1\n"));
+    ASSERT_TRUE(QFile::setPermissions(wrapper, QFile::permissions(wrapper) | QFileDevice::ExeOwner));
+    TWindowRig rig(programs.path());
+    ASSERT_EQ(rig.Error(), QString());
+    rig.Run([&] {
+        TfbackupDlg2 &d = *rig.Dlg;
+        EXPECT_EQ(rig.RunStep(d.frStep1), frsError);
+        EXPECT_TRUE(rig.LogLines().filter(QStringLiteral("<err>")).isEmpty()) << rig.LogLines().join('\n').toStdString();
+        EXPECT_EQ(d.fCurStep, d.frStep1) << "a failed step stays current";
+        EXPECT_TRUE(d.frStep1->bProcess->isEnabled());
+    });
+    EXPECT_TRUE(rig.Line.List.InPM());
+}
+
+TEST(BackupWindow, ADeviceFallingSilentFailsTheSaveAndNothingIsWritten)
+{
+    TWindowRig rig;
+    ASSERT_EQ(rig.Error(), QString());
+    rig.Run([&] {
+        TfbackupDlg2 &d = *rig.Dlg;
+        TWindowRig::Click(d.frStep1->bProcess);
+        ASSERT_TRUE(TWindowRig::WaitFor([&] { return rig.Sim.command(QStringLiteral("mode")) == "MODE working"; }, 10000));
+        ASSERT_EQ(rig.Sim.command(QStringLiteral("silent on")), QStringLiteral("SILENT ON"));
+        ASSERT_TRUE(TWindowRig::WaitFor([&] { return !d.Job(); }));
+        EXPECT_EQ(d.frStep1->State(), frsError);
+        EXPECT_EQ(d.frStep2->State(), frsWait);
+        EXPECT_TRUE(rig.LogLines().contains(QStringLiteral("Устройство не отвечает"))) << rig.LogLines().join('\n').toStdString();
+    });
+    EXPECT_FALSE(QFileInfo::exists(rig.Dlg->cmdInfo.fileName));
+    EXPECT_EQ(rig.Main.Writes, 0);
+    EXPECT_EQ(rig.Sim.stat(QStringLiteral("programs")), 0);
+    EXPECT_TRUE(rig.Line.List.InPM());
+}
+
+TEST(BackupWindow, AFailedRestoreKeepsTheSavedImage)
+{
+    struct Row {
+        const char *what;
+        std::function<void(TWindowRig &, const QString &image)> spoil;
+    };
+    const Row rows[] = {
+        {"the utility killed from outside", [](TWindowRig &rig, const QString &) {
+             ASSERT_TRUE(TWindowRig::WaitFor([] { return RunningUtilityPid() != 0; }, 10000));
+             ASSERT_EQ(::kill(pid_t(RunningUtilityPid()), SIGKILL), 0);
+             (void)rig;
+         }},
+        {"the image damaged after the save", [](TWindowRig &, const QString &image) {
+             // Spoiled before the restore starts: the signature no longer matches.
+             QFile f(image);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             QByteArray bytes = f.readAll();
+             bytes[bytes.size() / 2] = bytes[bytes.size() / 2] == '1' ? '2' : '1';
+             ASSERT_TRUE(f.seek(0));
+             ASSERT_EQ(f.write(bytes), bytes.size());
+         }},
+    };
+    for (const Row &r : rows) {
+        TWindowRig rig;
+        ASSERT_EQ(rig.Error(), QString()) << r.what;
+        ASSERT_TRUE(PutFile(rig.Main.Firmware, SampleCif(3000)));
+        QByteArray kept;
+        rig.Run([&] {
+            TfbackupDlg2 &d = *rig.Dlg;
+            const QString image = d.cmdInfo.fileName;
+            ASSERT_EQ(rig.RunStep(d.frStep1), frsDone) << r.what;
+            ASSERT_EQ(rig.RunStep(d.frStep2), frsDone) << r.what;
+            const bool beforeStart = QString::fromUtf8(r.what).contains(QStringLiteral("damaged"));
+            if (beforeStart)
+                r.spoil(rig, image);
+            kept = FileBytesOr(image);
+            TWindowRig::Click(d.frStep3->bProcess);
+            if (!beforeStart)
+                r.spoil(rig, image);
+            ASSERT_TRUE(TWindowRig::WaitFor([&] { return !d.Job(); })) << r.what;
+            EXPECT_EQ(d.frStep3->State(), frsError) << r.what << "\n" << rig.LogLines().join('\n').toStdString();
+            EXPECT_EQ(d.fCurStep, d.frStep3) << r.what;
+            EXPECT_EQ(FileBytesOr(image), kept) << r.what << ": the image is there for a retry";
+        });
+        EXPECT_TRUE(rig.Line.List.InPM()) << r.what;
+    }
+}
+
+TEST(BackupWindow, WhatAStartRefusesWithTheUsersText)
+{
+    // No utility in the program's folder: the job's own error, the step failed.
+    {
+        QTemporaryDir empty;
+        TWindowRig rig(empty.path());
+        ASSERT_EQ(rig.Error(), QString());
+        rig.Run([&] {
+            EXPECT_EQ(rig.RunStep(rig.Dlg->frStep1), frsError);
+            EXPECT_TRUE(rig.LogLines().contains(QStringLiteral("<err>: ") + kNoUtility)) << rig.LogLines().join('\n').toStdString();
+        });
+        EXPECT_EQ(rig.Sim.stat(QStringLiteral("leaves")), 0) << "the device was not touched";
+    }
+    // An image folder that cannot be made: told before anything starts, the step as it was.
+    {
+        TWindowRig rig;
+        ASSERT_EQ(rig.Error(), QString());
+        const QString file = rig.Dir.filePath(QStringLiteral("plain-file"));
+        ASSERT_TRUE(PutFile(file, "x"));
+        rig.Dlg->fDir = file + QLatin1Char('/');
+        rig.Run([&] {
+            TWindowRig::Click(rig.Dlg->frStep1->bProcess);
+            EXPECT_EQ(rig.Main.Warnings.size(), 1);
+            EXPECT_TRUE(rig.Main.Warnings.value(0).startsWith(QStringLiteral("Не удалось создать папку для файла образа")))
+                << rig.Main.Warnings.join('\n').toStdString();
+            EXPECT_EQ(rig.Dlg->frStep1->State(), frsInit);
+            EXPECT_EQ(rig.Dlg->Job(), nullptr);
+        });
+    }
 }
