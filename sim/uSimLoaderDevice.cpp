@@ -94,7 +94,8 @@ QString VersionByte(uint8_t v)
 TSimLoaderDevice::TSimLoaderDevice(uint32_t id, const TSimLoaderOptions &options, const TSimKeys &keys,
                                    TSimStats &stats, std::unique_ptr<TSimKey> deviceKey, uint64_t seed)
     : fId(id), fOptions(options), fKeys(keys), fStats(stats), fDeviceKey(std::move(deviceKey)), fRng(seed ^ id),
-      fPass(options, stats)
+      fPass(options, stats,
+            options.devicePasswords.count(id) ? std::optional<uint32_t>(options.devicePasswords.at(id)) : options.password)
 {
     if (const auto miss = options.missBlocks.find(id); miss != options.missBlocks.end())
         fMiss = miss->second;

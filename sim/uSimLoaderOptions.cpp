@@ -43,6 +43,7 @@ constexpr TOptionRow kLoaderOptions[] = {
     {"program", "FILE", "loader: the device starts with this program stored (a length prefix is added)"},
     {"image", "FILE", "loader: the device starts with this old program image stored as it is (no prefix)"},
     {"store", "FILE", "loader: dump each program written (the announced length, as sent) into FILE; FILE.<id> with --ids"},
+    {"device-password", "ID:P", "loader: device ID has password P instead of --password; repeatable"},
     {"miss-block", "ID:N[:K]", "loader: device ID misses broadcast block N (from 0) K times (default 1, 0 = always); repeatable"},
 };
 
@@ -158,6 +159,15 @@ QString ReadLoaderOptions(const QCommandLineParser &p, TSimLoaderOptions &o)
     o.storeFile = p.value("store");
     if (!o.programFile.isEmpty() && !o.imageFile.isEmpty())
         check("--program and --image exclude each other");
+    for (const QString &dp : p.values("device-password")) {
+        const QStringList parts = dp.split(':');
+        const auto id = ParseU32(parts.value(0));
+        const auto pass = ParseU32(parts.value(1));
+        if (parts.size() != 2 || !id || !pass)
+            check(QString("--device-password: not ID:P: %1").arg(dp));
+        else
+            o.devicePasswords[*id] = *pass;
+    }
     for (const QString &miss : p.values("miss-block")) {
         const QStringList parts = miss.split(':');
         const auto id = ParseU32(parts.value(0));

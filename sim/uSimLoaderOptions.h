@@ -32,6 +32,7 @@ struct TSimLoaderOptions {
     uint32_t lineLimit = 0;
     bool speedTest = true;
     std::optional<uint32_t> password;
+    std::map<uint32_t, uint32_t> devicePasswords; // device ID -> its own password, instead of `password`
     std::optional<uint32_t> emergencyPassword;
     int lockAfter = 0;
     int lockSeconds = 10;

@@ -13,7 +13,8 @@ constexpr uint8_t kLockedBase = 10; // 10 + seconds left, 11..39
 
 } // namespace
 
-TSimLoaderPass::TSimLoaderPass(const TSimLoaderOptions &options, TSimStats &stats) : fOptions(options), fStats(stats)
+TSimLoaderPass::TSimLoaderPass(const TSimLoaderOptions &options, TSimStats &stats, std::optional<uint32_t> password)
+    : fOptions(options), fStats(stats), fPassword(password)
 {
     if (options.lockedFor > 0)
         fLockedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(options.lockedFor);
@@ -30,7 +31,7 @@ uint8_t TSimLoaderPass::Check(bool emergency, const TMatch &match)
         const double left = duration<double>(fLockedUntil - now).count();
         return uint8_t(kLockedBase + std::clamp(int(std::ceil(left)), 1, 29));
     }
-    const std::optional<uint32_t> &expected = emergency ? fOptions.emergencyPassword : fOptions.password;
+    const std::optional<uint32_t> &expected = emergency ? fOptions.emergencyPassword : fPassword;
     // A device without a password takes any; an emergency check needs an emergency password.
     const bool ok = expected ? match(*expected) : !emergency;
     if (ok) {

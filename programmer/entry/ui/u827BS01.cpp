@@ -12,6 +12,7 @@ Tf827BS01::Tf827BS01(QWidget *parent) : QDialog(parent, Qt::Tool)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     ListBox1 = new QListWidget(this);
+    ListBox1->setAccessibleName(QStringLiteral("Найденные устройства"));
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     for (QWidget *w : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(ListBox1)}) {
         QFont f = w->font();

@@ -31,8 +31,10 @@ QWidget *LabelledEdit(QWidget *parent, const char *name, const QString &label, Q
     panel->setObjectName(QString::fromLatin1(name));
     auto *l = new QVBoxLayout(panel);
     l->setContentsMargins(4, 2, 4, 2);
-    l->addWidget(new QLabel(label, panel));
+    auto *caption = new QLabel(label, panel);
+    l->addWidget(caption);
     edit = new QLineEdit(panel);
+    caption->setBuddy(edit); // a screen reader names the edit by its caption
     if (password) {
         auto *style = new TStarStyle;
         style->setParent(edit);

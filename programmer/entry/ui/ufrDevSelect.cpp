@@ -90,6 +90,7 @@ TfrDevSelect::TfrDevSelect(QWidget *AOwner, const QList<QPixmap> &AImages) : QFr
 {
     setObjectName(QStringLiteral("frDevSelect"));
     vdtList = new QTableWidget(this);
+    vdtList->setAccessibleName(QStringLiteral("Класс устройства"));
     vdtList->setObjectName(QStringLiteral("vdtList"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -102,6 +103,8 @@ TfrDevSelect::TfrDevSelect(QWidget *AOwner, const QList<QPixmap> &AImages) : QFr
     vdtList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     vdtList->setItemDelegate(new TCellDelegate(this));
     vdtList->installEventFilter(this);
+    // The columns share the viewport's width, known only once the viewport itself has been resized.
+    vdtList->viewport()->installEventFilter(this);
 
     // Creation: the cells, a new row every four.
     vdtList->clear();
@@ -117,6 +120,8 @@ TfrDevSelect::TfrDevSelect(QWidget *AOwner, const QList<QPixmap> &AImages) : QFr
             auto *item = new QTableWidgetItem;
             // An empty cell can be neither clicked into nor reached by the keys.
             item->setFlags(fRows[size_t(r)][size_t(c)].dev == pmdNone ? Qt::NoItemFlags : Qt::ItemIsEnabled);
+            // The cells are drawn; a screen reader reads the caption drawn in them.
+            item->setData(Qt::AccessibleTextRole, QString(fRows[size_t(r)][size_t(c)].txt).replace(QLatin1Char('\r'), QLatin1Char(' ')));
             vdtList->setItem(r, c, item);
         }
 
@@ -212,6 +217,8 @@ void TfrDevSelect::FrameResize()
 // vdtListKeyPress: Enter goes on, and the key goes no further.
 bool TfrDevSelect::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == vdtList->viewport() && event->type() == QEvent::Resize)
+        FrameResize();
     if (watched == vdtList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -1,0 +1,30 @@
+#include "uBuildInfo.h"
+
+#include "uBuildStamp.h"
+
+#include <QFileInfo>
+
+QString LinkTimeText(const QDateTime &LinkTimeUtc)
+{
+    // The maker's workshop keeps Moscow time, and the build line has always shown it.
+    return LinkTimeUtc.toUTC().addSecs(3 * 3600).toString(QStringLiteral("yyyy-MM-dd hh:mm")) +
+           QStringLiteral(" +0300");
+}
+
+QString BuildInfoText(const TBuildInfo &Info)
+{
+    return QStringLiteral("Build: %1\r\nCommit: %2\r\nRevision: %3\r\nHash: %4")
+        .arg(LinkTimeText(Info.LinkTime), Info.CommitDate)
+        .arg(Info.Revision)
+        .arg(Info.Hash);
+}
+
+TBuildInfo CurrentBuildInfo(const QString &ExecutablePath)
+{
+    TBuildInfo b;
+    b.LinkTime = QFileInfo(ExecutablePath).lastModified().toUTC();
+    b.CommitDate = QString::fromUtf8(kBuildCommitDate);
+    b.Revision = kBuildRevision;
+    b.Hash = QString::fromUtf8(kBuildHash);
+    return b;
+}

@@ -1,0 +1,163 @@
+#include "uFileTypes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+const char *const kDesktopName = "zirel-programmer.desktop";
+
+// Our own icons for the types, by the index the program gives them: 1 firmware, 2 JTAG, 3 flasher
+// scripts.
+QByteArray IconSvg(int AIndex)
+{
+    const char *colour = AIndex == 1 ? "#2f6db5" : AIndex == 2 ? "#3b8a3e" : "#a8591a";
+    const char *label = AIndex == 1 ? "CIF" : AIndex == 2 ? "JTAG" : "E2S";
+    return QByteArray(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">"
+               "<path d=\"M12 4h28l12 12v44H12z\" fill=\"#ffffff\" stroke=\"#555\" stroke-width=\"2\"/>"
+               "<path d=\"M40 4v12h12\" fill=\"#ddd\" stroke=\"#555\" stroke-width=\"2\"/>"
+               "<rect x=\"6\" y=\"34\" width=\"52\" height=\"18\" rx=\"3\" fill=\"") +
+           colour +
+           "\"/><text x=\"32\" y=\"48\" font-family=\"DejaVu Sans\" font-size=\"13\" font-weight=\"bold\" "
+           "fill=\"#fff\" text-anchor=\"middle\">" +
+           label + "</text></svg>\n";
+}
+
+QString IconName(const QString &AExt)
+{
+    return MimeTypeOf(AExt).replace(QLatin1Char('/'), QLatin1Char('-'));
+}
+
+bool WriteWhole(const QString &AFileName, const QByteArray &ABytes)
+{
+    if (!QDir().mkpath(QFileInfo(AFileName).absolutePath()))
+        return false;
+    QSaveFile f(AFileName);
+    return f.open(QIODevice::WriteOnly) && f.write(ABytes) == ABytes.size() && f.commit();
+}
+
+QString Escaped(const QString &AText)
+{
+    return AText.toHtmlEscaped();
+}
+
+// The desktop entry names every type whose package is in place, so "-regExt" and "-regExt2" add up.
+bool WriteDesktopEntry(const QString &ADataDir, const QString &AProgram)
+{
+    QStringList types;
+    const QDir packages(ADataDir + QStringLiteral("/mime/packages"));
+    for (const QString &f : packages.entryList({QStringLiteral("zirel-programmer-*.xml")}, QDir::Files, QDir::Name)) {
+        const QString ext = f.mid(17).chopped(4);
+        types << MimeTypeOf(QLatin1Char('.') + ext);
+    }
+    QString quoted = AProgram;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    const QString text = QStringLiteral("[Desktop Entry]\n"
+                                        "Type=Application\n"
+                                        "Name=Programmer\n"
+                                        "Name[ru]=Программатор\n"
+                                        "Comment[ru]=Запись прошивок в устройства Зирел\n"
+                                        "Exec=\"%1\" %f\n"
+                                        "Icon=%2\n"
+                                        "Terminal=false\n"
+                                        "Categories=Development;Electronics;\n"
+                                        "MimeType=%3;\n")
+                             .arg(quoted, IconName(QStringLiteral(".cif")), types.join(QLatin1Char(';')));
+    return WriteWhole(ADataDir + QStringLiteral("/applications/") + QLatin1String(kDesktopName), text.toUtf8());
+}
+
+// The desktop's databases, where those tools exist; their absence or failure leaves the files in place.
+void UpdateDatabases(const QString &ADataDir)
+{
+    const auto run = [](const char *tool, const QString &dir) {
+        const QString exe = QStandardPaths::findExecutable(QLatin1String(tool));
+        if (exe.isEmpty())
+            return;
+        QProcess p;
+        p.start(exe, {dir});
+        if (!p.waitForFinished(10000))
+            p.kill();
+    };
+    run("update-mime-database", ADataDir + QStringLiteral("/mime"));
+    run("update-desktop-database", ADataDir + QStringLiteral("/applications"));
+}
+
+QString RegisterOne(const QString &ADataDir, const QString &AExt, int AIcon, const QString &ADescription)
+{
+    const QString ext = AExt.mid(1).toLower();
+    const QString mime = MimeTypeOf(AExt);
+    const QString package =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                       "  <mime-type type=\"%1\">\n"
+                       "    <comment>%2</comment>\n"
+                       "    <icon name=\"%3\"/>\n"
+                       "    <glob pattern=\"*.%4\" case-sensitive=\"false\"/>\n"
+                       "  </mime-type>\n"
+                       "</mime-info>\n")
+            .arg(mime, Escaped(ADescription), IconName(AExt), ext);
+    if (!WriteWhole(ADataDir + QStringLiteral("/mime/packages/zirel-programmer-%1.xml").arg(ext), package.toUtf8()))
+        return QStringLiteral("Не удается открыть/создать ключ 1");
+    if (!WriteWhole(ADataDir + QStringLiteral("/icons/hicolor/scalable/mimetypes/%1.svg").arg(IconName(AExt)),
+                    IconSvg(AIcon)))
+        return QStringLiteral("Не удается открыть/создать ключ 2");
+    return QString();
+}
+
+} // namespace
+
+QVector<TFileTypeRow> CifFileTypes()
+{
+    return {{".cif", 1, "Файл прошивки Зирел"}};
+}
+
+QVector<TFileTypeRow> JtagFileTypes()
+{
+    return {{".jtag", 2, "JTAG-файл"}, {".e2s", 3, "e2s-файл"}, {".jflash", 3, "JFlash-файл"}};
+}
+
+QString MimeTypeOf(const QString &AExt)
+{
+    return QStringLiteral("application/x-zirel-") + AExt.mid(AExt.startsWith(QLatin1Char('.')) ? 1 : 0).toLower();
+}
+
+bool NeedsElevation()
+{
+    return false;
+}
+
+QString RegExtensions(const QStringList &AExts, const QVector<int> &AIcons, const QStringList &ADescriptions,
+                      const QString &AProgram, const QString &ADataDir)
+{
+    if (AExts.size() != AIcons.size() || AExts.size() != ADescriptions.size())
+        return QStringLiteral("Некорректные параметры вызова функции RegExtensions");
+    const QString dataDir = ADataDir.isEmpty()
+                                ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                : ADataDir;
+    QString err;
+    for (int i = 0; i < AExts.size() && err.isEmpty(); ++i)
+        err = RegisterOne(dataDir, AExts.at(i), AIcons.at(i), ADescriptions.at(i));
+    // The desktop entry tells the desktop which program opens the types; written whatever happened, as
+    // the association change is announced whatever happened.
+    if (!WriteDesktopEntry(dataDir, AProgram) && err.isEmpty())
+        err = QStringLiteral("Не удается открыть/создать ключ 3");
+    UpdateDatabases(dataDir);
+    return err;
+}
+
+QString RegExtensions(const QVector<TFileTypeRow> &ARows, const QString &AProgram, const QString &ADataDir)
+{
+    QStringList exts, descriptions;
+    QVector<int> icons;
+    for (const TFileTypeRow &r : ARows) {
+        exts << QString::fromUtf8(r.Ext);
+        icons << r.IconIndex;
+        descriptions << QString::fromUtf8(r.Description);
+    }
+    return RegExtensions(exts, icons, descriptions, AProgram, ADataDir);
+}

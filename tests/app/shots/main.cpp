@@ -1,0 +1,132 @@
+// Walks the programmer's main window as a user would, on a devsim line, and saves a picture of every
+// page and of the dialogs met on the way. Run by scripts/screenshots under Xvfb:
+//   programmer-shots OUTDIR LINK FIRMWARE
+#include "uDialogSeam.h"
+#include "uDialogs.h"
+#include "uEnterPmParams.h"
+#include "uMain.h"
+#include "uMyComPort.h"
+#include "uProgress2.h"
+#include "uWarning.h"
+#include "ufrDevSelect.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace {
+
+QString gOut;
+int gCount = 0;
+
+void Save(QWidget &w, const QString &name)
+{
+    QTest::qWait(150); // painted and flushed to the X server
+    QPixmap pm;
+    if (QScreen *s = w.screen())
+        pm = s->grabWindow(w.winId());
+    if (pm.isNull() || pm.width() < 10)
+        pm = w.grab();
+    const QString file = QDir(gOut).filePath(QStringLiteral("%1-%2.png").arg(++gCount, 2, 10, QLatin1Char('0')).arg(name));
+    if (!pm.save(file))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    else
+        std::printf("%s\n", qPrintable(file));
+}
+
+void ShowPage(TfMain &w, QWidget *page, const QString &name)
+{
+    w.PageControl1->setCurrentWidget(page);
+    w.PageControl1Change();
+    Save(w, name);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Programmer"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Programmer"));
+    QApplication::setApplicationVersion(QStringLiteral(ZRL_VERSION));
+    const QStringList args = app.arguments();
+    if (args.size() != 4) {
+        std::fprintf(stderr, "usage: programmer-shots OUTDIR LINK FIRMWARE\n");
+        return 2;
+    }
+    gOut = args.at(1);
+    QDir().mkpath(gOut);
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    {
+        QSettings s(QStringLiteral("Zirel"), QStringLiteral("Programmer"));
+        s.setValue(QStringLiteral("ExtraPorts"), QStringList{args.at(2)});
+        s.setValue(QStringLiteral("COM"), args.at(2));
+    }
+    // A dialog is shown for its picture, then answered as the user would: OK.
+    zdlg::SetModalResponder([](QDialog &d) {
+        d.show();
+        QTest::qWait(100);
+        const QString kind = qobject_cast<TInputQueryFormEx *>(&d) ? QStringLiteral("input-dialog") : QStringLiteral("warning");
+        Save(d, kind);
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+
+    TfMain w;
+    if (!w.Created())
+        return 1;
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        std::fprintf(stderr, "the window was not exposed; pictures come from its own painting\n");
+    Save(w, QStringLiteral("device-page"));
+
+    w.OpenFirmwareFile(args.at(3)); // its name gives the class: on to the port page
+    Save(w, QStringLiteral("port-page-with-file"));
+
+    // The wait window while the device is switched into its loader.
+    QTimer::singleShot(300, [&w] {
+        for (QWidget *tl : QApplication::topLevelWidgets())
+            if (qobject_cast<TfProgress2 *>(tl) && tl->isVisible())
+                Save(*tl, QStringLiteral("wait-window"));
+    });
+    w.frPmP->leDevID->setText(QStringLiteral("4660"));
+    w.bbNext->click();
+    Save(w, QStringLiteral("programming-page"));
+
+    w.Warning().ShowWarning();
+    Save(w.Warning(), QStringLiteral("line-warning"));
+    w.Warning().close();
+
+    w.bbBack->click();
+    w.eCifFN->setText(QDir(gOut).filePath(QStringLiteral("missing.cif")));
+    w.bbNext->click(); // "Указанный файл не существует"
+    w.miComSett->trigger();
+
+    w.bbHome->click();
+    for (int i = 0; i < 3; ++i)
+        w.lvMultiWrite->addTopLevelItem(new QTreeWidgetItem({QString::number(i + 1), QString::number(4660 + i), QString()}));
+    ShowPage(w, w.tsCifMultiProg, QStringLiteral("multi-write-page"));
+    w.eID63723->setText(QStringLiteral("4660"));
+    ShowPage(w, w.tsCif63723, QStringLiteral("two-processor-page"));
+    ShowPage(w, w.tsSelectRecType, QStringLiteral("method-page"));
+    ShowPage(w, w.tsAVR, QStringLiteral("in-circuit-page"));
+    ShowPage(w, w.tsCifOut, QStringLiteral("hand-out-page"));
+    ShowPage(w, w.tsFullOut, QStringLiteral("archive-hand-out-page"));
+    ShowPage(w, w.tsSelectDevice, QStringLiteral("device-page-again"));
+    w.StatusWarning(QStringLiteral("Не удалось определить тип устройства. Выберите его вручную"));
+    Save(w, QStringLiteral("status-warning"));
+    zdlg::SetModalResponder({});
+    return 0;
+}

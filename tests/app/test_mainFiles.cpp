@@ -1,0 +1,254 @@
+// Opening firmware files in the main window: the command line, the menu, a drop, the recent list, a
+// second start of the program; and what the window keeps in its settings.
+#include "uMainRig.h"
+
+#include "uDeviceClass.h"
+#include "uDialogs.h"
+#include "uMyComPort.h"
+#include "uProgramStart.h"
+#include "uProtocol.h"
+#include "uQtPrint.h"
+#include "uStartup.h"
+#include "uWinMessages.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList RecentCaptions(const TfMain &w)
+{
+    QStringList r;
+    for (const QAction *a : w.fRecentItems)
+        r << a->text();
+    return r;
+}
+
+void Drop(TfMain &w, const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QDropEvent e(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the window: an application hands a drop on only during a drag of its own.
+    static_cast<QObject &>(w).event(&e);
+}
+
+// A second start of the real program; true when it ended by itself in time.
+bool SecondStart(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(ZRL_PROGRAMMER), args);
+    if (!p.waitForStarted(5000))
+        return false;
+    // The first instance answers on this thread: keep it serving while the second one runs.
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning && t.elapsed() < 15000)
+        QTest::qWait(20);
+    return p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+TEST(MainFiles, CommandLineFileOfAKnownClassGoesToThePortPage)
+{
+    TMainRig rig({"working", "--class", "OU"}, "-");
+    const QString file = rig.MakeFile("К1_x r20240115-123.cif");
+    rig.Create(file);
+    TfMain &w = *rig.win;
+    EXPECT_EQ(w.ActivePage(), w.tsComPort);
+    EXPECT_EQ(w.eCifFN->text(), file);
+    EXPECT_EQ(w.DevList().CurDev(), pmdOU);
+    EXPECT_EQ(w.DevList().CurDevType(), dev624K);
+    EXPECT_EQ(w.windowTitle(), "Программатор - ОУ и БУ");
+    EXPECT_EQ(w.Recent().Items(), QStringList{file + "?OU"});
+    rig.Click(w.bbBack);
+    EXPECT_EQ(w.windowTitle(), "Программатор - К1_x") << "the device page shows the file without its revision tag";
+}
+
+TEST(MainFiles, BadFilesGiveTheirTextsAndChangeNothing)
+{
+    TMainRig rig({}, "-");
+    rig.MakeFile("line");
+    rig.Create(rig.dir.filePath("gone.cif"));
+    TfMain &w = *rig.win;
+    EXPECT_EQ(rig.dialogs, QStringList{"Файл не найден >> " + rig.dir.filePath("gone.cif")});
+    EXPECT_EQ(w.Recent().Count(), 0);
+
+    const QString unknown = rig.MakeFile("firmware.cif");
+    w.OpenFirmwareFile(unknown);
+    EXPECT_EQ(w.ActivePage(), w.tsSelectDevice);
+    EXPECT_EQ(w.StatusPanel->text(), "Не удалось определить тип устройства. Выберите его вручную");
+    EXPECT_EQ(w.eCifFN->text(), unknown);
+
+    // A folder, or several files, dropped on the window open nothing.
+    const QString known = rig.MakeFile("827MR_x.cif");
+    Drop(w, {QUrl::fromLocalFile(rig.dir.path())});
+    EXPECT_EQ(w.StatusPanel->text(), "Перетащите на окно файл прошивки, а не папку");
+    Drop(w, {QUrl::fromLocalFile(known), QUrl::fromLocalFile(unknown)});
+    EXPECT_EQ(w.eCifFN->text(), unknown);
+    EXPECT_EQ(w.ActivePage(), w.tsSelectDevice);
+    Drop(w, {QUrl::fromLocalFile(known)});
+    EXPECT_EQ(w.eCifFN->text(), known);
+    EXPECT_EQ(w.ActivePage(), w.tsComPort);
+    EXPECT_EQ(w.DevList().CurDev(), pmdMR);
+    EXPECT_EQ(rig.dialogs.size(), 1) << rig.dialogs.join(" | ").toStdString();
+}
+
+TEST(MainFiles, RecentMenuAndSettingsOnClose)
+{
+    TMainRig rig({}, "-");
+    rig.MakeFile("line");
+    {
+        QSettings s("Zirel", "Programmer");
+        s.setValue("Recent/Item0", "?KT");             // dropped: no name
+        s.setValue("Recent/Item1", "garbage");         // dropped: no separator
+        s.setValue("Recent/Item2", rig.dir.filePath("old.cif") + "?OU");
+        s.setValue("COM", "ttyNOSUCHPORT");
+    }
+    rig.Create();
+    TfMain &w = *rig.win;
+    EXPECT_EQ(w.cbPort->currentIndex(), 0) << "a stored port that is not there selects the first";
+    EXPECT_EQ(RecentCaptions(w), QStringList{"old.cif"});
+    EXPECT_TRUE(w.miSpace->isVisible());
+
+    const QString a = rig.MakeFile("827MR_a.cif");
+    const QString b = rig.MakeFile("firmware.cif");
+    w.OpenFirmwareFile(a);
+    w.OpenFirmwareFile(b);
+    EXPECT_EQ(RecentCaptions(w), (QStringList{"firmware.cif", "827MR_a.cif", "old.cif"}));
+    // Choosing a recent item opens its file.
+    w.fRecentItems.at(1)->trigger();
+    EXPECT_EQ(w.eCifFN->text(), a);
+    EXPECT_EQ(RecentCaptions(w), (QStringList{"827MR_a.cif", "firmware.cif", "old.cif"}));
+
+    // While an exchange owns the port the window does not close, and nothing is written.
+    SetExchangeBusy(true);
+    EXPECT_FALSE(w.close());
+    SetExchangeBusy(false);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(QSettings("Zirel", "Programmer").value("COM").toString(), "ttyNOSUCHPORT");
+
+    const QString shownPort = w.cbPort->currentText();
+    EXPECT_TRUE(w.close());
+    QSettings s("Zirel", "Programmer");
+    EXPECT_EQ(s.value("COM").toString(), shownPort);
+    EXPECT_EQ(s.value("Recent/Item0").toString(), a + "?MR");
+    EXPECT_EQ(s.value("Recent/Item1").toString(), b + "?");
+    EXPECT_EQ(s.value("Recent/Item2").toString(), rig.dir.filePath("old.cif") + "?OU");
+    EXPECT_EQ(s.value("ExtraPorts").toStringList(), QStringList{rig.LinkPath()}) << "a value not asked for stays";
+}
+
+TEST(MainFiles, AnswerTimeoutDialog)
+{
+    TMainRig rig({}, "-");
+    rig.MakeFile("line");
+    rig.Create();
+    TfMain &w = *rig.win;
+    struct TCase
+    {
+        const char *answer;
+        uint32_t rc;
+        const char *warning;
+    };
+    const TCase cases[] = {{"2500", 2500, ""}, {"-1", 0xFFFFFFFFu, ""}, {"-2", 0xFFFFFFFFu, "Введене некорректное число"},
+                           {"abc", 0xFFFFFFFFu, "Введене некорректное число"}, {"0", 0, ""}};
+    for (const TCase &c : cases) {
+        QString preset;
+        rig.dialogs.clear();
+        rig.answer = [&](QDialog &d) {
+            if (auto *in = qobject_cast<TInputQueryFormEx *>(&d)) {
+                preset = in->Edits().first()->text();
+                in->Edits().first()->setText(QString::fromUtf8(c.answer));
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        };
+        const uint32_t before = w.Port().Timeouts()->ReadTotalTimeoutConstant;
+        w.miComSett->trigger();
+        EXPECT_EQ(preset, QString::number(int32_t(before))) << c.answer;
+        EXPECT_EQ(w.Port().Timeouts()->ReadTotalTimeoutConstant, c.rc) << c.answer;
+        if (*c.warning) {
+            EXPECT_EQ(rig.dialogs.value(1), QString::fromUtf8(c.warning)) << c.answer;
+        } else {
+            EXPECT_EQ(rig.dialogs.size(), 1) << c.answer;
+        }
+    }
+}
+
+TEST(MainFiles, StatusBarColoursAndAutoHide)
+{
+    TMainRig rig({}, "-");
+    rig.MakeFile("line");
+    rig.Create();
+    TfMain &w = *rig.win;
+    w.StatusError("ID-номер не считан");
+    EXPECT_TRUE(w.StatusBar1->styleSheet().contains("#e00000"));
+    EXPECT_TRUE(w.StatusPanel->styleSheet().contains("white"));
+    w.StatusWarning("Осторожно", false);
+    EXPECT_TRUE(w.StatusPanel->styleSheet().contains("black"));
+    w.SetStatus(QString(), TStatusColor::Red, true);
+    EXPECT_TRUE(w.StatusBar1->styleSheet().isEmpty()) << "an empty text is always neutral";
+    w.StatusError("Нет информации о версиях");
+    QTRY_VERIFY_WITH_TIMEOUT(w.StatusPanel->text().isEmpty(), 6000);
+    EXPECT_TRUE(w.StatusBar1->styleSheet().isEmpty());
+}
+
+TEST(MainFiles, SecondStartHandsItsFileToTheFirstOrIsRefusedWhileBusy)
+{
+    TMainRig rig({}, "-");
+    rig.MakeFile("line");
+    rig.Create();
+    TfMain &w = *rig.win;
+    TMessageWindow instance(InstanceName());
+    ASSERT_TRUE(instance.Listening()) << instance.ErrorString().toStdString();
+    ServeInstance(instance, w);
+
+    // Without a file the second start sends nothing and ends.
+    ASSERT_TRUE(SecondStart({}));
+    EXPECT_TRUE(w.eCifFN->text().isEmpty());
+
+    // Busy writing: refused, and not opened later either.
+    const QString file = rig.MakeFile("827MR_x.cif");
+    SetExchangeBusy(true);
+    ASSERT_TRUE(SecondStart({"-cif", file}));
+    QTest::qWait(200);
+    SetExchangeBusy(false);
+    QTest::qWait(200);
+    EXPECT_TRUE(w.eCifFN->text().isEmpty());
+    EXPECT_EQ(w.ActivePage(), w.tsSelectDevice);
+
+    // Idle: taken, trailing blanks trimmed, the file opened as if chosen in the menu.
+    ASSERT_TRUE(SecondStart({file + "   "})) << "a single .cif argument";
+    QTRY_COMPARE(w.eCifFN->text(), file);
+    EXPECT_EQ(w.ActivePage(), w.tsComPort);
+    EXPECT_TRUE(rig.dialogs.isEmpty()) << rig.dialogs.join(" | ").toStdString();
+
+    // The answers themselves, as a sender's window receives them.
+    TMessageWindow sender;
+    QList<int64_t> posted;
+    sender.OnMessage = [&](const TWinMessage &m) {
+        if (m.Msg == kHandoverAnswerMsg)
+            posted << m.lParam;
+        return int64_t(0);
+    };
+    int64_t result = -1;
+    SetExchangeBusy(true);
+    ASSERT_TRUE(SendCopyData(InstanceName(), TCopyData{sender.Handle(), 0, HandoverText(file)}, &result));
+    SetExchangeBusy(false);
+    EXPECT_EQ(result, kHandoverBusy);
+    QTRY_COMPARE(posted, QList<int64_t>{kHandoverBusy});
+}
