@@ -88,10 +88,12 @@ bool TWindowRig::WaitFor(const std::function<bool()> &ACondition, int ATimeoutMs
     return ACondition();
 }
 
-TfrState TWindowRig::RunStep(TfrStep *AStep)
+TfrState TWindowRig::RunStep(TfrStep *AStep) { return ::RunStep(*Dlg, AStep); }
+
+TfrState RunStep(TfbackupDlg2 &ADlg, TfrStep *AStep)
 {
-    Click(AStep->bProcess);
-    (void)WaitFor([&] { return AStep->State() != frsProgress && !Dlg->Job(); });
+    TWindowRig::Click(AStep->bProcess);
+    (void)TWindowRig::WaitFor([&] { return AStep->State() != frsProgress && !ADlg.Job(); });
     return AStep->State();
 }
 

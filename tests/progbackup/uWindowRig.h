@@ -63,5 +63,8 @@ private:
     QString fError;
 };
 
+// Runs a step as a user does (its button) and waits until it has ended; its state afterwards.
+TfrState RunStep(TfbackupDlg2 &ADlg, TfrStep *AStep);
+
 // The pid of a running utility started by this process (0 when none).
 qint64 RunningUtilityPid();
