@@ -12,12 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTest>
 #include <QTextLayout>
 
 #include <csignal>
@@ -310,4 +313,64 @@ TEST(BackupWindow, WhatAStartRefusesWithTheUsersText)
             EXPECT_EQ(rig.Dlg->Job(), nullptr);
         });
     }
+}
+
+TEST(BackupWindow, ReachableByKeyboardAndNamedForAScreenReader)
+{
+    TWindowRig rig;
+    ASSERT_EQ(rig.Error(), QString());
+    QList<zdlg::TFileAsk> asked;
+    const QString chosenSave = rig.Dir.filePath(QStringLiteral("mine"));
+    const QString chosenOpen = rig.Dir.filePath(QStringLiteral("older.dev"));
+    zdlg::SetFileResponder([&](const zdlg::TFileAsk &a) {
+        asked << a;
+        return QStringList{a.Kind == zdlg::TFileAskKind::Save ? chosenSave : chosenOpen};
+    });
+    rig.Run([&] {
+        TfbackupDlg2 &d = *rig.Dlg;
+        QStringList unnamed, unfocusable;
+        for (QWidget *c : d.findChildren<QWidget *>()) {
+            const bool control = qobject_cast<QAbstractButton *>(c) || qobject_cast<QPlainTextEdit *>(c) ||
+                                 (qobject_cast<TLinkLabel *>(c) && static_cast<TLinkLabel *>(c)->IsLink());
+            if (!control || !c->isVisibleTo(&d) || !c->isEnabled())
+                continue;
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
+            if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << c->metaObject()->className();
+            if (c->focusPolicy() == Qt::NoFocus)
+                unfocusable << c->metaObject()->className();
+        }
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
+        EXPECT_TRUE(unfocusable.isEmpty()) << unfocusable.join(", ").toStdString();
+
+        // Step 1's file is a link: Enter on it asks where to save, for steps 1 and 3.
+        d.frStep1->lValue1->setFocus();
+        QTest::keyClick(d.frStep1->lValue1, Qt::Key_Return);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].Kind, zdlg::TFileAskKind::Save);
+        EXPECT_EQ(asked[0].Filter, QStringLiteral("Образ устройства Зирел (*.dev)"));
+        EXPECT_EQ(d.cmdInfo.fileName, chosenSave + QStringLiteral(".dev")) << "the default extension";
+        EXPECT_EQ(d.frStep3->lValue1->text(), chosenSave + QStringLiteral(".dev"));
+        // Skipped, step 1 is no link any more; step 3's link then opens a file for step 3 alone.
+        QTest::keyClick(d.frStep1->bSkip, Qt::Key_Space);
+        EXPECT_FALSE(d.frStep1->lValue1->IsLink());
+        EXPECT_EQ(d.frStep1->lValue1->focusPolicy(), Qt::NoFocus);
+    });
+    ASSERT_EQ(asked.size(), 1);
+    // The open dialog of step 3 once step 3 is current (after a skipped save and a write).
+    ASSERT_TRUE(PutFile(rig.Main.Firmware, SampleCif(3000)));
+    rig.Run([&] {
+        TfbackupDlg2 &d = *rig.Dlg;
+        TWindowRig::Click(d.frStep1->bSkip);
+        ASSERT_EQ(rig.RunStep(d.frStep2), frsDone);
+        ASSERT_TRUE(d.frStep3->lValue1->IsLink());
+        d.frStep3->lValue1->setFocus();
+        QTest::keyClick(d.frStep3->lValue1, Qt::Key_Space);
+        ASSERT_EQ(asked.size(), 2);
+        EXPECT_EQ(asked[1].Kind, zdlg::TFileAskKind::Open);
+        EXPECT_EQ(asked[1].Filter, QStringLiteral("Образ устройства Зирел (*.dev);;Все файлы (*.*)"));
+        EXPECT_EQ(d.cmdInfo.fileName, chosenOpen);
+        EXPECT_EQ(d.frStep3->lValue1->text(), chosenOpen);
+        EXPECT_EQ(d.frStep1->lValue1->text(), QStringLiteral("<отсуствует>")) << "step 1 keeps its own";
+    });
 }
