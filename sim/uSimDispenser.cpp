@@ -132,6 +132,15 @@ QString TSimDispenser::Command(const QString &line)
         return fWorking ? "MODE working" : fLoader ? "MODE loader" : "MODE restarting";
     if (fWorking)
         return fWorking->Command(line);
+    if (line.startsWith("dump ")) {
+        // The memory outlasts the working program: what it will find when it restarts.
+        const QString file = line.mid(5).trimmed();
+        TSimCtrlState state = fCtrlOptions.state;
+        if (fWiped)
+            state.nozzles = state.FactoryNozzles();
+        const QString e = state.Save(file);
+        return e.isEmpty() ? "DUMPED " + file : "ERR " + e;
+    }
     if (fLoader)
         return fLoader->Command(line);
     return "ERR restarting";

@@ -30,8 +30,9 @@ public:
     [[nodiscard]] QString Start(const QString &traceFile);
     // Its own counters ("entries" into the loader, "leaves", "resets"), then those of the program running now.
     QString Stats() const override;
-    // "mode" -> "MODE working|loader|restarting"; the rest goes to the program running now (the working
-    // program's "dump FILE", "silent on|off", "factory"; the loader's "keys").
+    // "mode" -> "MODE working|loader|restarting"; "dump FILE" in any mode (the memory the working
+    // program finds); the rest goes to the program running now (the working program's "silent on|off",
+    // "factory"; the loader's "keys").
     QString Command(const QString &line) override;
 
 private:

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -19,6 +20,17 @@ TRun backupCli(const QStringList &args)
     e.insert(QStringLiteral("BACKUP_APASS"), QString::fromLatin1(kDispenserApass));
     e.insert(QStringLiteral("BACKUP_UPASS"), QString::fromLatin1(kDispenserUpass));
     return runProgram(backupCliPath(), args, 120000, e);
+}
+
+// Leaving restarts the working program after a moment.
+bool TWaitMode(TDevsim &sim, const QString &mode)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (sim.command(QStringLiteral("mode")) == mode)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
 }
 
 } // namespace
@@ -41,18 +53,26 @@ TEST(DispenserSim, SavedSwitchedWrittenLeftAndRestored)
     r = backupCli(port + QStringList{"save", image, "--switch", "none"});
     ASSERT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
 
-    // The loader answers at the working program's ID; leaving restarts the working program.
+    // The loader answers at the working program's ID; the written program wipes the memory, which the
+    // working program finds when leaving restarts it.
     r = runCli({QStringLiteral("--port"), sim.path(), QStringLiteral("enter"), QStringLiteral("--class"),
-                QStringLiteral("OU"), QStringLiteral("id"), QStringLiteral("write"), cif, QStringLiteral("leave")},
+                QStringLiteral("OU"), QStringLiteral("id"), QStringLiteral("write"), cif},
                120000);
     ASSERT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("ID: 100600"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Программа успешно записана"))) << r.out.toStdString();
+    EXPECT_EQ(sim.command(QStringLiteral("mode")), QStringLiteral("MODE loader"));
+    const QJsonArray inLoader = DispenserNozzles(sim, dir.path());
+    // The write left the loader at the rate it negotiated.
+    const QString rate = QStringLiteral("%1-8-N-1").arg(sim.stat(QStringLiteral("baud")));
+    r = runCli({QStringLiteral("--port"), sim.path(), QStringLiteral("--line"), rate, QStringLiteral("leave")});
+    ASSERT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_EQ(sim.stat(QStringLiteral("entries")), 1);
     EXPECT_EQ(sim.stat(QStringLiteral("resets")), 1);
-    EXPECT_EQ(sim.command(QStringLiteral("mode")), QStringLiteral("MODE working"));
+    ASSERT_TRUE(TWaitMode(sim, QStringLiteral("MODE working")));
 
     const QJsonArray wiped = DispenserNozzles(sim, dir.path());
+    EXPECT_EQ(NozzleDifferences(inLoader, wiped), QStringList()) << "the loader's dump is what the program finds";
     const QStringList lost = NozzleDifferences(before, wiped);
     EXPECT_FALSE(lost.filter(QStringLiteral("nozzle 1 params 53: 135 -> ")).isEmpty()) << lost.join('\n').toStdString();
     EXPECT_FALSE(lost.filter(QStringLiteral("nozzle 1 params 55: 15 -> ")).isEmpty()) << lost.join('\n').toStdString();
