@@ -19,10 +19,13 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -135,8 +138,17 @@ bool TfbackupDlg2::Execute()
     fCurStep = frStep1;
     hBkp = 0;
     gFullProgress->setVisible(false);
-    if (parentWidget())
-        move(parentWidget()->frameGeometry().center() - rect().center());
+    if (parentWidget()) {
+        // Centred over the main window, but never off the screen it is on.
+        QRect r(QPoint(), frameGeometry().size());
+        r.moveCenter(parentWidget()->frameGeometry().center());
+        if (const QScreen *screen = parentWidget()->screen()) {
+            const QRect area = screen->availableGeometry();
+            r.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() - r.height())));
+            r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() - r.width())));
+        }
+        move(r.topLeft());
+    }
     return zdlg::ExecModal(*this) == QDialog::Accepted;
 }
 
