@@ -179,15 +179,5 @@ int main(int argc, char *argv[])
     e = sim->Start(parser.value("trace"));
     if (!e.isEmpty())
         return Fail(e);
-    int exitCode = 0;
-    QObject::connect(sim.get(), &TSimModel::Finished, &app, [&exitCode](int code) {
-        exitCode = code;
-        QCoreApplication::quit();
-    });
-    TSimControl control(*sim);
-    QObject::connect(&control, &TSimControl::Quit, &app, &QCoreApplication::quit);
-
-    PrintLine("PTY " + line.SlavePath());
-    const int rc = app.exec();
-    return rc ? rc : exitCode;
+    return RunModel(app, *sim, line.SlavePath());
 }

@@ -2,6 +2,7 @@
 
 #include "uSimModel.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <cstdio>
@@ -51,4 +52,18 @@ void TSimControl::Execute(const QString &line)
     }
     const QString answer = fModel.Command(line);
     PrintLine(answer.isEmpty() ? "ERR unknown command: " + line : answer);
+}
+
+int RunModel(QCoreApplication &app, TSimModel &model, const QString &slavePath)
+{
+    int exitCode = 0;
+    QObject::connect(&model, &TSimModel::Finished, &app, [&exitCode](int code) {
+        exitCode = code;
+        QCoreApplication::quit();
+    });
+    TSimControl control(model);
+    QObject::connect(&control, &TSimControl::Quit, &app, &QCoreApplication::quit);
+    PrintLine("PTY " + slavePath);
+    const int rc = app.exec();
+    return rc ? rc : exitCode;
 }

@@ -27,3 +27,8 @@ private:
 
 // One line on stdout, flushed at once: the test reads it through a pipe.
 void PrintLine(const QString &line);
+
+class QCoreApplication;
+// A started model on the line until the control channel quits it or the model finishes: prints
+// "PTY <slave path>" and returns the process exit code (the model's own when it finished).
+int RunModel(QCoreApplication &app, TSimModel &model, const QString &slavePath);

@@ -136,14 +136,5 @@ int RunConverter(QCoreApplication &app, TSimLine &line, const QCommandLineParser
         std::fprintf(stderr, "devsim: %s\n", qPrintable(e));
         return 2;
     }
-    int exitCode = 0;
-    QObject::connect(&sim, &TSimModel::Finished, &app, [&exitCode](int code) {
-        exitCode = code;
-        QCoreApplication::quit();
-    });
-    TSimControl control(sim);
-    QObject::connect(&control, &TSimControl::Quit, &app, &QCoreApplication::quit);
-    PrintLine("PTY " + line.SlavePath());
-    const int rc = app.exec();
-    return rc ? rc : exitCode;
+    return RunModel(app, sim, line.SlavePath());
 }

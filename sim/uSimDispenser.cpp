@@ -158,18 +158,8 @@ int RunDispenser(QCoreApplication &app, TSimLine &line, const QCommandLineParser
         TSimDispenser sim(line, ctrl, loader, faults);
         sim.SetSwitching(working.accept, working.restartMs);
         e = sim.Start(parser.value("trace"));
-        if (e.isEmpty()) {
-            int exitCode = 0;
-            QObject::connect(&sim, &TSimModel::Finished, &app, [&exitCode](int code) {
-                exitCode = code;
-                QCoreApplication::quit();
-            });
-            TSimControl control(sim);
-            QObject::connect(&control, &TSimControl::Quit, &app, &QCoreApplication::quit);
-            PrintLine("PTY " + line.SlavePath());
-            const int rc = app.exec();
-            return rc ? rc : exitCode;
-        }
+        if (e.isEmpty())
+            return RunModel(app, sim, line.SlavePath());
     }
     std::fprintf(stderr, "devsim: %s\n", qPrintable(e));
     return 2;

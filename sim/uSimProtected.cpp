@@ -305,14 +305,5 @@ int RunProtected(QCoreApplication &app, const QCommandLineParser &parser,
     e = sim.Start(parser.value("trace"));
     if (!e.isEmpty())
         return fail(e);
-    int exitCode = 0;
-    QObject::connect(&sim, &TSimModel::Finished, &app, [&exitCode](int code) {
-        exitCode = code;
-        QCoreApplication::quit();
-    });
-    TSimControl control(sim);
-    QObject::connect(&control, &TSimControl::Quit, &app, &QCoreApplication::quit);
-    PrintLine("PTY " + line.SlavePath());
-    const int rc = app.exec();
-    return rc ? rc : exitCode;
+    return RunModel(app, sim, line.SlavePath());
 }

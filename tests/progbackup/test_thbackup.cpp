@@ -51,6 +51,14 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return end.has_value();
     }
+    // The working program comes up silent once the loader is left.
+    bool silenceOnceWorking()
+    {
+        QDeadlineTimer deadline(10000);
+        while (sim.command(QStringLiteral("mode")) != QStringLiteral("MODE working") && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return sim.command(QStringLiteral("silent on")) == QStringLiteral("SILENT ON");
+    }
     void expectBackInProgrammingMode()
     {
         EXPECT_TRUE(line.Port.Opened());
@@ -86,11 +94,7 @@ TEST_F(Runner, ASilentDeviceFailsTheRunButNotTheHandBack)
 {
     TBackupJobs jobs(line.Host, ProgramDir());
     ASSERT_EQ(start(jobs, zcmd::opRead), QString());
-    // The working program comes up silent once the loader is left.
-    QDeadlineTimer deadline(10000);
-    while (sim.command(QStringLiteral("mode")) != QStringLiteral("MODE working") && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_EQ(sim.command(QStringLiteral("silent on")), QStringLiteral("SILENT ON"));
+    ASSERT_TRUE(silenceOnceWorking());
     ASSERT_TRUE(waitEnd(jobs));
     EXPECT_TRUE(end->res) << "the utility ran";
     EXPECT_NE(end->exCode, 0u);
@@ -102,10 +106,7 @@ TEST_F(Runner, ATerminateRequestKillsTheUtility)
 {
     TBackupJobs jobs(line.Host, ProgramDir());
     ASSERT_EQ(start(jobs, zcmd::opRead), QString());
-    QDeadlineTimer deadline(10000);
-    while (sim.command(QStringLiteral("mode")) != QStringLiteral("MODE working") && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_EQ(sim.command(QStringLiteral("silent on")), QStringLiteral("SILENT ON")); // it would wait long
+    ASSERT_TRUE(silenceOnceWorking()); // the utility would wait long
     QDeadlineTimer started(3000);
     while (!started.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -9,6 +9,7 @@
 #include "uDialogSeam.h"
 #include "uDialogs.h"
 #include "uMain.h"
+#include "uWindowPicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,14 +34,8 @@ void Save(QWidget &w, const QString &name)
 {
     if (gOut.isEmpty())
         return;
-    QTest::qWait(150); // painted and flushed to the X server
-    QPixmap pm;
-    if (QScreen *s = w.screen())
-        pm = s->grabWindow(w.winId());
-    if (pm.isNull() || pm.width() < 10)
-        pm = w.grab();
     const QString file = QDir(gOut).filePath(QStringLiteral("update-%1-%2.png").arg(++gCount, 2, 10, QLatin1Char('0')).arg(name));
-    if (!pm.save(file))
+    if (!SaveWindowPicture(w, file))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
 }
 
