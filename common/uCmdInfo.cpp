@@ -9,7 +9,10 @@ namespace {
 
 const QChar kQuote = QLatin1Char('"');
 
-bool isBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
+bool isBlank(QChar c)
+{
+    return c.unicode() >= 1 && c.unicode() <= 32;
+}
 
 // The tokens of a line: blanks separate them outside quotes; quotes switch quoting and are dropped.
 QStringList tokenise(const QString &Line)
@@ -83,21 +86,35 @@ const QMap<QString, TSetter> &setters()
     static const QMap<QString, TSetter> m{
         {QStringLiteral("op"), [](const QString &v, TCmdInfo &i) { return parseWord(v, CmdOperationNames(), i.op); }},
         {QStringLiteral("dev"), [](const QString &v, TCmdInfo &i) { return parseWord(v, CmdDeviceNames(), i.dev); }},
-        {QStringLiteral("proto"),
-         [](const QString &v, TCmdInfo &i) { return parseWord(v, CmdProtoNames(), i.proto); }},
+        {QStringLiteral("proto"), [](const QString &v, TCmdInfo &i) { return parseWord(v, CmdProtoNames(), i.proto); }},
         {QStringLiteral("timeout"), [](const QString &v, TCmdInfo &i) { return parseNumber(v, i.timeout); }},
         {QStringLiteral("id"), [](const QString &v, TCmdInfo &i) { return parseNumber(v, i.id); }},
         {QStringLiteral("apass"), [](const QString &v, TCmdInfo &i) { return parseNumber(v, i.apass); }},
         {QStringLiteral("upass"), [](const QString &v, TCmdInfo &i) { return parseNumber(v, i.upass); }},
         {QStringLiteral("wnd"), [](const QString &v, TCmdInfo &i) { return parseNumber(v, i.wnd); }},
-        {QStringLiteral("port"), [](const QString &v, TCmdInfo &i) { i.port = v; return true; }},
-        {QStringLiteral("log"), [](const QString &v, TCmdInfo &i) { i.logdir = v; return true; }},
-        {QStringLiteral("file"), [](const QString &v, TCmdInfo &i) { i.fileName = v; return true; }},
+        {QStringLiteral("port"),
+         [](const QString &v, TCmdInfo &i) {
+             i.port = v;
+             return true;
+         }},
+        {QStringLiteral("log"),
+         [](const QString &v, TCmdInfo &i) {
+             i.logdir = v;
+             return true;
+         }},
+        {QStringLiteral("file"),
+         [](const QString &v, TCmdInfo &i) {
+             i.fileName = v;
+             return true;
+         }},
     };
     return m;
 }
 
-QString quoted(const QString &s) { return kQuote + s + kQuote; }
+QString quoted(const QString &s)
+{
+    return kQuote + s + kQuote;
+}
 
 bool needsQuotes(const QString &s)
 {
@@ -195,7 +212,10 @@ bool TCmdInfo::FromCmdLine(const QString &CmdLine, TCmdInfo &Info)
     return parsed.Complete();
 }
 
-QStringList CmdLineToArgs(const QString &CmdLine) { return tokenise(CmdLine); }
+QStringList CmdLineToArgs(const QString &CmdLine)
+{
+    return tokenise(CmdLine);
+}
 
 QString ArgsToCmdLine(const QString &Program, const QStringList &Args)
 {

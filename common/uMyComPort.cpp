@@ -142,6 +142,7 @@ bool TMyComPort::Open(const QString &ComPort, bool AutoApply)
     hFile = zplat::CreateFileW(platformName, false);
     if (hFile == INVALID_HANDLE_VALUE)
         return fail();
+    const QString latency = zplat::RequestLowLatency(hFile);
     if (AutoApply && !ApplyConfig()) {
         const int32_t code = fLastErrCode;
         Close();
@@ -151,6 +152,8 @@ bool TMyComPort::Open(const QString &ComPort, bool AutoApply)
     if (FOnAfterOpen)
         FOnAfterOpen(this);
     Log(QStringLiteral("Open ") + ComPort);
+    if (!latency.isEmpty())
+        Log(latency);
     return true;
 }
 
@@ -278,7 +281,8 @@ bool TMyComPort::SetParams(const QString &Str, bool AutoApply)
     const uint32_t bits = f[1].toUInt(&ok);
     if (!ok || bits < 5 || bits > 8)
         return false;
-    const int parity = QString::fromLatin1(kParityLetters).indexOf(f[2].at(0).toUpper());
+    // One letter exactly: "Nonsense" is no parity even though it starts with N.
+    const int parity = f[2].size() == 1 ? QString::fromLatin1(kParityLetters).indexOf(f[2].at(0).toUpper()) : -1;
     if (parity < 0)
         return false;
     const uint32_t stops = f[3].toUInt(&ok);
@@ -353,28 +357,49 @@ uint32_t TMyComPort::WriteBuffer(const void *Buffer, uint32_t Size)
     return written;
 }
 
-uint32_t TMyComPort::DrainLateBytes(uint32_t GuardMs, uint32_t MaxMs)
+uint32_t TMyComPort::ReadTail(QByteArray &Data, uint32_t SilenceMs, uint32_t MaxMs)
 {
     if (!Opened())
         return 0;
-    const TCommTimeouts saved = fCTO;
-    SetTimeoutsSpec_ReadImmediatelyWaitForFirst(saved.WriteTotalTimeoutMultiplier,
-                                                saved.WriteTotalTimeoutConstant, GuardMs);
-    ApplyTimeouts();
-    uint32_t dropped = 0;
+    // The silence rule is set on the handle only: the caller's time-outs stay as they were, and the
+    // log is not told of a change that lasts one reply.
+    TCommTimeouts silence = fCTO;
+    silence.ReadIntervalTimeout = MAXDWORD;
+    silence.ReadTotalTimeoutMultiplier = MAXDWORD;
+    silence.ReadTotalTimeoutConstant = SilenceMs;
+    if (!zplat::SetCommTimeouts(hFile, silence)) {
+        fail();
+        return 0;
+    }
+    const auto before = Data.size();
     QElapsedTimer spent;
     spent.start();
     char buf[256];
-    // A line that keeps talking (noise, another device's traffic) ends the drain at MaxMs, so the
-    // guard can delay the next request but never stall it.
+    // A line that keeps talking ends the read at MaxMs, so the next request is delayed, never stalled.
     while (spent.elapsed() < qint64(MaxMs)) {
         const uint32_t n = ReadBuffer(buf, sizeof buf);
         if (n == 0)
             break;
-        dropped += n;
+        Data.append(buf, qsizetype(n));
     }
-    fCTO = saved;
-    ApplyTimeouts();
+    if (!zplat::SetCommTimeouts(hFile, fCTO))
+        fail();
+    return uint32_t(Data.size() - before);
+}
+
+uint32_t TMyComPort::ReadUntilSilence(QByteArray &Data, uint32_t SilenceMs)
+{
+    char first = 0;
+    if (ReadBuffer(&first, 1) != 1) // a closed port leaves its error code, as any read does
+        return 0;
+    Data.append(first);
+    return 1 + ReadTail(Data, SilenceMs);
+}
+
+uint32_t TMyComPort::DrainLateBytes(uint32_t GuardMs, uint32_t MaxMs)
+{
+    QByteArray late;
+    const uint32_t dropped = ReadTail(late, GuardMs, MaxMs);
     if (dropped)
         Log(QStringLiteral("Отброшено запоздавших байт: %1").arg(dropped));
     return dropped;
@@ -463,12 +488,14 @@ double TMyComPort::CharLen() const
     return bits * 1000.0 / d.BaudRate();
 }
 
-QString TMyComPort::LastErrorStr() const
+QString TMyComPort::LastErrorStr() const { return ErrorStr(fLastErrCode); }
+
+QString TMyComPort::ErrorStr(int32_t Code)
 {
-    switch (fLastErrCode) {
+    switch (Code) {
     case zplat::ERROR_FILE_NOT_FOUND: return QStringLiteral("COM-порт не найден");
     case zplat::ERROR_INVALID_HANDLE: return QStringLiteral("COM-порт закрыт");
-    default: return zplat::SystemErrorText(fLastErrCode);
+    default: return zplat::SystemErrorText(Code);
     }
 }
 

@@ -139,11 +139,25 @@ public:
     uint32_t ReadStr(QByteArray &Str, uint32_t Count);
     uint32_t WriteStr(const QByteArray &Str);
 
+    // A reply of unknown length ends when the line falls silent for this long. A device's loader
+    // sends its reply back to back, so a gap inside one is a character time or two; a USB adapter
+    // whose driver keeps it off low latency passes received bytes on only every 16 ms (its latency
+    // timer). 40 ms clears both with room for a busy host, and a reply no longer ends after a whole
+    // read time-out of silence (a second by default) that every start of a write or read paid.
+    static constexpr uint32_t ReplySilenceMs = 40;
+    // A line that never falls silent (noise, another device talking) ends a silence read here.
+    static constexpr uint32_t SilenceReadMaxMs = 2000;
+
+    // Appends a reply of unknown length to Data: the first byte awaited under the port's time-outs,
+    // the bytes after it until the line has been silent for SilenceMs. Returns the bytes appended.
+    uint32_t ReadUntilSilence(QByteArray &Data, uint32_t SilenceMs = ReplySilenceMs);
+    // The same for a reply whose first bytes are already in: only the silence is awaited.
+    uint32_t ReadTail(QByteArray &Data, uint32_t SilenceMs = ReplySilenceMs, uint32_t MaxMs = SilenceReadMaxMs);
     // Reads and drops whatever arrives until the line has been silent for GuardMs (bounded by
-    // MaxMs in all), then restores the time-outs; returns the bytes dropped. Called after a request
-    // went unanswered, before the next one: a reply that was only late must never be taken as the
-    // answer to the request sent after it.
-    uint32_t DrainLateBytes(uint32_t GuardMs, uint32_t MaxMs = 2000);
+    // MaxMs in all); returns the bytes dropped. Called after a request went unanswered, before the
+    // next one: a reply that was only late must never be taken as the answer to the request sent
+    // after it.
+    uint32_t DrainLateBytes(uint32_t GuardMs, uint32_t MaxMs = SilenceReadMaxMs);
     bool ClearBuffers();
     bool ClearRxBuffer();
     bool ClearTxBuffer();
@@ -160,6 +174,9 @@ public:
 
     int32_t LastErrorCode() const { return fLastErrCode; }
     QString LastErrorStr() const;
+    // The text of a LastErrorCode value: the port's own texts for a missing or closed port, the
+    // system's text for the rest.
+    static QString ErrorStr(int32_t Code);
     void ClearError() { fLastErrCode = 0; }
     [[noreturn]] void raiseLastError(const QString &Prefix) const;
 

@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -93,7 +94,8 @@ int KeyGen(const QString &dir)
             return QString("--%1: not a fraction 0..1").arg(name);
         *target = *v;
     }
-    for (auto [name, target] : {std::pair{"bad-crc", &f.badCrc}, std::pair{"silent-after", &f.silentAfter}}) {
+    for (auto [name, target] : {std::pair{"bad-crc", &f.badCrc}, std::pair{"silent-after", &f.silentAfter},
+                                std::pair{"noise-after", &f.noiseAfterMs}}) {
         if (!p.isSet(name))
             continue;
         const auto v = ParseU32(p.value(name));
@@ -109,6 +111,10 @@ int KeyGen(const QString &dir)
 
 int main(int argc, char *argv[])
 {
+    // A paced line waits one character time at a time, 6.5 us at 1536000 baud; the kernel's default
+    // timer slack of 50 us would stretch every such wait. Before the first thread, so all inherit it;
+    // where the system refuses, the pacing is only coarser.
+    (void)::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("devsim");
 
@@ -130,6 +136,7 @@ int main(int argc, char *argv[])
         {"bad-crc", "the first N replies carry a wrong check value", "N"},
         {"silent-after", "no replies once N good frames came in", "N"},
         {"silent", "never answer"},
+        {"noise-after", "loader: every reply followed by a burst of noise MS milliseconds after it is sent", "MS"},
         {"out", "keygen: folder for maker-private.pem and maker-public.hex", "DIR"},
     });
     AddLoaderOptions(parser);

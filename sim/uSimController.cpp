@@ -12,8 +12,6 @@
 #include <QTimer>
 #include <QUdpSocket>
 
-#include <cmath>
-
 TSimController::TSimController(TSimLine &line, const TSimCtrlOptions &options, const TSimFaultOptions &faults,
                                QObject *parent)
     : TSimModel(parent), fLine(line), fOptions(options), fFaults(faults)
@@ -83,22 +81,12 @@ void TSimController::OnLine(const QByteArray &bytes, const TSimLineSettings &cli
         fTrace.Line("NOISE", client.Short(), bytes);
         return;
     }
-    if (fLineReader.Idle())
-        fFrameStart.start();
-    const auto requests = fLineReader.Feed(bytes);
-    for (const TSimCtrlRequest &r : requests) {
-        int delayMs = 0;
-        if (fOptions.pace) {
-            // The request reaches the device at the line rate, however fast the pty delivered it.
-            const double wireMs = 1000.0 * double(r.wire.size()) * fOptions.line.BitsPerChar() / fOptions.line.baud;
-            delayMs = std::max(0, int(std::lround(wireMs - double(fFrameStart.nsecsElapsed()) / 1e6)));
-        }
-        const TSimLineSettings at = fOptions.line;
-        Serve(r, client.Short(), [this, at](const QByteArray &wire) { fLine.Send(wire, at); }, delayMs);
-    }
-    if (!fLineReader.Idle())
-        return;
-    fFrameStart.invalidate();
+    // A paced line hands the request over once its last character has crossed the wire, so the
+    // device answers at once: pacing it here as well would count the request's wire time twice.
+    const TSimLineSettings at = fOptions.line;
+    for (const TSimCtrlRequest &r : fLineReader.Feed(bytes))
+        Serve(
+            r, client.Short(), [this, at](const QByteArray &wire) { fLine.Send(wire, at); }, 0);
 }
 
 void TSimController::OnUdp()
@@ -140,7 +128,17 @@ void TSimController::Serve(const TSimCtrlRequest &r, const QString &where, const
     const TSimCtrlAnswer a = fDevice->Handle(r);
     if (!a.answer)
         return;
-    const QByteArray packet = a.single ? QByteArray(1, a.single) : SimCtrlPacket(a.text, fFaults.TakeBadCrc());
+    QByteArray packet = a.single ? QByteArray(1, a.single) : SimCtrlPacket(a.text, fFaults.TakeBadCrc());
+    const auto self = [](const QByteArray &p) { return p; };
+    if (!a.single && !a.text.isEmpty() && TSimCtrlOnce::Take(fOptions.once.flip6, r.data, self)) {
+        // The check byte's forced bit 6 cannot show this flip; only the character's complement can.
+        packet[packet.size() - 5] = char(packet[packet.size() - 5] ^ 0x40);
+        fStats.Add("flip6");
+    }
+    if (const auto late = TSimCtrlOnce::Take(fOptions.once.late, r.data, [](const auto &l) { return l.prefix; })) {
+        delayMs += late->ms;
+        fStats.Add("late");
+    }
     const QByteArray wire = fFaults.Damage(packet);
     fStats.Add("replies");
     auto go = [this, wire, where, send] {
@@ -169,6 +167,11 @@ void AddControllerOptions(QCommandLineParser &parser)
         {"refuse", "controller: writes of these parameter codes are refused", "LIST"},
         {"unreadable", "controller: reads of these parameter codes get a reply without a value", "LIST"},
         {"restart-ms", "controller: silence after a protocol switch (default 1000)", "MS"},
+        {"modes", "controller: the nozzles' modes (default 1 each; 0 = not in use, as the factory leaves them)", "LIST"},
+        {"late", "controller fault: the first request whose command text begins with TEXT is answered MS late "
+                 "(default 650; repeat for more)", "TEXT[@MS]"},
+        {"flip6", "controller fault: the first reply to a request beginning with TEXT has bit 6 of its last "
+                  "character flipped, complement and check byte left as they were (repeat for more)", "TEXT"},
     });
 }
 
@@ -218,6 +221,28 @@ QString ReadControllerOptions(const QCommandLineParser &p, TSimCtrlOptions &o)
     if (!codes("unreadable", unreadable))
         return "--unreadable: parameter codes";
     o.state.unreadable.insert(unreadable.begin(), unreadable.end());
+    std::vector<int> modes;
+    if (!codes("modes", modes) || (!modes.empty() && modes.size() != o.state.nozzles.size()))
+        return "--modes: one number per nozzle";
+    for (size_t k = 0; k < modes.size(); ++k) {
+        if (modes[k] < 0 || modes[k] > 9)
+            return "--modes: 0..9";
+        o.state.nozzles[k].mode = modes[k];
+        o.state.nozzles[k].params[50] = QString::number(modes[k]);
+    }
+    for (const QString &t : p.values("late")) {
+        // "N@" is the read of parameter 0x40: only a number after the last '@' is a delay.
+        TSimCtrlOnce::TLate late{t.toLatin1()};
+        const qsizetype at = t.lastIndexOf('@');
+        if (const auto v = at >= 0 ? ParseU32(t.mid(at + 1)) : std::nullopt) {
+            if (*v > 60000)
+                return "--late: TEXT@MS, MS 0..60000";
+            late = {t.left(at).toLatin1(), int(*v)};
+        }
+        o.once.late << late;
+    }
+    for (const QString &t : p.values("flip6"))
+        o.once.flip6 << t.toLatin1();
     if (p.isSet("restart-ms")) {
         const auto v = ParseU32(p.value("restart-ms"));
         if (!v)
@@ -248,7 +273,6 @@ QString ReadControllerOptions(const QCommandLineParser &p, TSimCtrlOptions &o)
     }
     if (p.isSet("line") && !TSimLineSettings::Parse(p.value("line"), o.line))
         return "--line: not line settings";
-    o.pace = p.isSet("pace");
     return {};
 }
 

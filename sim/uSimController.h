@@ -9,21 +9,43 @@
 #include "uSimStats.h"
 #include "uSimTrace.h"
 
-#include <QElapsedTimer>
+#include <QByteArray>
+#include <QList>
 #include <QMap>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCommandLineParser;
 class QCoreApplication;
 class QTcpServer;
 class QUdpSocket;
 
+// Faults of one reply each, picked by the command text of the request (for example "N<" for the
+// read of parameter 0x3C, or "]01001000" for the address and mode of ID 1001).
+struct TSimCtrlOnce {
+    struct TLate {
+        QByteArray prefix;
+        int ms = 650;
+    };
+    QList<TLate> late;       // answered ms late
+    QList<QByteArray> flip6; // bit 6 of the last character flipped, its complement and the check kept
+    // The first entry whose prefix begins `data` is taken away and returned.
+    template <class T, class Prefix>
+    static std::optional<T> Take(QList<T> &list, const QByteArray &data, Prefix prefix)
+    {
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (data.startsWith(prefix(list[i])))
+                return list.takeAt(i);
+        return std::nullopt;
+    }
+};
+
 struct TSimCtrlOptions {
     TSimCtrlState state;
+    TSimCtrlOnce once;
     TSimLineSettings line{4800, 7, 'E', 2};
-    bool pace = false;
     int udpPort = -1; // -1 none, 0 any free port
     int tcpPort = -1;
 };
@@ -48,7 +70,7 @@ private:
     void OnLine(const QByteArray &bytes, const TSimLineSettings &client);
     void OnUdp();
     void OnTcpConnection();
-    // Answers one request through `send`, after `delayMs` when the line is paced.
+    // Answers one request through `send`, after `delayMs` when that is above 0.
     void Serve(const TSimCtrlRequest &r, const QString &where, const TSend &send, int delayMs);
 
     TSimLine &fLine;
@@ -58,7 +80,6 @@ private:
     TSimStats fStats;
     std::unique_ptr<TSimCtrlDevice> fDevice;
     TSimCtrlReader fLineReader;
-    QElapsedTimer fFrameStart; // first byte of the request under way on the line
     QUdpSocket *fUdp = nullptr;
     QTcpServer *fTcp = nullptr;
     QMap<QString, TSimCtrlReader> fUdpReaders;

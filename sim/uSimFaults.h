@@ -12,6 +12,7 @@ struct TSimFaultOptions {
     int badCrc = 0;         // the first N replies carry a wrong check value
     int silentAfter = -1;   // no replies once this many frames came in (-1 = never)
     bool silent = false;    // never a reply
+    int noiseAfterMs = -1;  // every reply followed by a short burst of noise this much later (-1 = never)
 };
 
 class TSimFaults {
@@ -24,6 +25,8 @@ public:
     bool TakeBadCrc();
     // The reply bytes as the faults leave them.
     QByteArray Damage(const QByteArray &wire);
+    // How long after each reply a burst of noise follows it; below 0 when none does.
+    int NoiseAfterMs() const { return fOptions.noiseAfterMs; }
 
 private:
     TSimFaultOptions fOptions;

@@ -64,6 +64,7 @@ QString TSimLoader::Start(const QString &traceFile)
     }
     for (const auto &d : fDevices) {
         d->Flash().SetStored(stored);
+        d->Flash().SetLengthPrefix(fOptions.lengthPrefix);
         if (!fOptions.storeFile.isEmpty())
             d->SetStoreFile(fDevices.size() == 1 ? fOptions.storeFile : QString("%1.%2").arg(fOptions.storeFile).arg(d->Id()));
     }
@@ -194,10 +195,15 @@ void TSimLoader::HandleFrame(const TSimFrame &frame, const TSimLineSettings &cli
     const TSimLoaderReply &r = replies.front();
     if (r.busyMs > 0)
         fBusyUntil = fClock.elapsed() + r.busyMs;
-    const int delay = fOptions.replyDelayMs + r.delayMs;
+    int delay = fOptions.replyDelayMs + r.delayMs;
+    if (fOptions.lateFrame > 0 && fStats.Get("frames") == fOptions.lateFrame) {
+        fStats.Add("late");
+        delay += fOptions.lateMs;
+    }
     if (delay > 0) {
         const QByteArray body = r.body;
-        QTimer::singleShot(delay, this, [this, body, at] { SendReply(body, at); });
+        // A coarse timer may fire 5 % late: a device programming its flash would seem slower than it is.
+        QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, body, at] { SendReply(body, at); });
     } else {
         SendReply(r.body, at);
     }
@@ -215,6 +221,13 @@ void TSimLoader::SendReply(const QByteArray &body, const TSimLineSettings &at)
     fTrace.Line("TX", at.Short(), wire);
     fStats.Add("replies");
     fLine.Send(wire, at);
+    if (fFaults.NoiseAfterMs() >= 0)
+        QTimer::singleShot(fFaults.NoiseAfterMs(), Qt::PreciseTimer, this, [this, at] {
+            const QByteArray noise = fLine.Garble(3);
+            fTrace.Line("TX", at.Short(), noise);
+            fStats.Add("noisebursts");
+            fLine.Send(noise, at);
+        });
 }
 
 void TSimLoader::ListenAt(uint32_t baud, bool tentative)

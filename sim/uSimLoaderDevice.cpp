@@ -241,19 +241,20 @@ TSimLoaderReply TSimLoaderDevice::Tlv(const QByteArray &body)
             const uint8_t result = fPass.Check(item.value[0] != 0, [&](uint32_t p) {
                 return QCryptographicHash::hash(salt + Le32(p), QCryptographicHash::Sha1) == digest;
             });
-            r.body += result ? ErrorItem(3, result) : Item(3, QByteArray(1, '\0'));
+            r.body += result ? ErrorItem(3, result) : Item(3, StatusValue());
             break;
         }
         case 4:
             if (!fOptions.speedTest) {
                 r.body += ErrorItem(4, kUnsupported);
             } else if (item.value.isEmpty()) {
-                r.body += Item(4, QByteArray(1, '\0'));
+                r.body += Item(4, StatusValue());
             } else if (uint8_t(item.value[0]) == 0x01) {
                 r.body += Item(4, item.value.mid(1));
             } else if (uint8_t(item.value[0]) == 0x02) {
                 r.speedConfirmed = true;
-                r.body += Item(4, QByteArray(1, '\0'));
+                fStats.Add("speedconfirms");
+                r.body += Item(4, StatusValue());
             } else {
                 r.body += ErrorItem(4, kUnsupported);
             }
@@ -264,6 +265,11 @@ TSimLoaderReply TSimLoaderDevice::Tlv(const QByteArray &body)
         }
     }
     return r;
+}
+
+QByteArray TSimLoaderDevice::StatusValue() const
+{
+    return fOptions.emptyStatusItems ? QByteArray() : QByteArray(1, '\0');
 }
 
 QByteArray TSimLoaderDevice::IdentRecords(const QByteArray &r1)
@@ -366,7 +372,8 @@ void TSimLoaderDevice::Programmed()
     if (fStoreFile.isEmpty())
         return;
     QFile f(fStoreFile);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(fFlash.Stored()) != fFlash.Stored().size())
+    const QByteArray written = fFlash.Written();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(written) != written.size())
         fStats.Add("storefailed");
 }
 

@@ -52,6 +52,8 @@ private:
     bool ForMe32(const QByteArray &body, int at) const;
     TSimLoaderReply Tlv(const QByteArray &body);
     QByteArray IdentRecords(const QByteArray &r1);
+    // The value of a TLV item that tells success alone.
+    QByteArray StatusValue() const;
     QByteArray VersionsText() const;
     TSimLoaderReply StartWrite(const QByteArray &body, bool longId);
     TSimLoaderReply WriteBlock(const QByteArray &body, bool longId);

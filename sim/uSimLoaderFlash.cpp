@@ -31,7 +31,13 @@ TSimLoaderFlash::TBlock TSimLoaderFlash::Take(bool second, const QByteArray &dat
     fLastSecond = second;
     if (fBuffer.size() < qsizetype(fLength))
         return blkNew;
-    fStored = fBuffer.left(fLength);
+    fStored.clear();
+    if (fLengthPrefix) {
+        // This kind of device puts the length it was given in front (32 bits, low byte first).
+        for (int i = 0; i < kLengthField; ++i)
+            fStored.append(char((fLength >> (8 * i)) & 0xFF));
+    }
+    fStored += fBuffer.left(fLength);
     fWriting = false;
     fDone = true;
     return blkLast;

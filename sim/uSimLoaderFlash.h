@@ -12,10 +12,16 @@ public:
     enum TBlock { blkNew, blkRepeat, blkLast, blkMissed, blkNotStarted, blkBadSequence };
 
     static constexpr int kBlockSize = 512;
+    static constexpr int kLengthField = 4;
 
-    // What the device holds before any write.
+    // A device stores what a write sends: a wrapped program brings its 32-bit length along. With
+    // `prefix` it puts the announced length in front of whatever it is sent.
+    void SetLengthPrefix(bool prefix) { fLengthPrefix = prefix; }
+    // What the device holds before any write: a program behind its 32-bit length, or an old image.
     void SetStored(const QByteArray &program) { fStored = program; }
     const QByteArray &Stored() const { return fStored; }
+    // The last program written, as it was sent.
+    QByteArray Written() const { return fLengthPrefix ? fStored.mid(kLengthField) : fStored; }
 
     // The device restarts: a write or read under way is forgotten, the stored program stays.
     void Restart();
@@ -42,6 +48,7 @@ private:
     TBlock Take(bool second, const QByteArray &data);
 
     QByteArray fStored;
+    bool fLengthPrefix = false;
     bool fWriting = false;
     bool fDone = false; // the last block is in; only a repeat of it is still taken
     uint32_t fLength = 0;

@@ -39,9 +39,12 @@ constexpr TOptionRow kLoaderOptions[] = {
     {"ident-short", nullptr, "loader: the identity records come back 12 bytes short"},
     {"exit-on-leave", nullptr, "loader: end devsim when the client leaves programming mode (0x0E)"},
     {"reply-delay", "MS", "wait MS milliseconds before every reply"},
+    {"late-reply", "N:MS", "loader: the reply to good frame N (from 1) goes out MS milliseconds late, once"},
+    {"empty-tlv-items", nullptr, "loader: TLV items answering success alone (tags 3 and 4) come back empty: 03 00, 04 00"},
     {"program-delay", "MS", "loader: time to program flash before answering the last write block"},
     {"program", "FILE", "loader: the device starts with this program stored (a length prefix is added)"},
     {"image", "FILE", "loader: the device starts with this old program image stored as it is (no prefix)"},
+    {"length-prefix", nullptr, "loader: the device puts the announced length (32-bit) in front of each program written"},
     {"store", "FILE", "loader: dump each program written (the announced length, as sent) into FILE; FILE.<id> with --ids"},
     {"device-password", "ID:P", "loader: device ID has password P instead of --password; repeatable"},
     {"miss-block", "ID:N[:K]", "loader: device ID misses broadcast block N (from 0) K times (default 1, 0 = always); repeatable"},
@@ -154,9 +157,22 @@ QString ReadLoaderOptions(const QCommandLineParser &p, TSimLoaderOptions &o)
 
     check(ReadInt(p, "reply-delay", o.replyDelayMs));
     check(ReadInt(p, "program-delay", o.programDelayMs));
+    if (p.isSet("late-reply")) {
+        const QStringList parts = p.value("late-reply").split(':');
+        const auto n = ParseU32(parts.value(0));
+        const auto ms = ParseU32(parts.value(1));
+        if (parts.size() != 2 || !n || !ms || *n == 0 || *n > 0x7FFFFFFF || *ms > 600000)
+            check(QString("--late-reply: not N:MS: %1").arg(p.value("late-reply")));
+        else {
+            o.lateFrame = int(*n);
+            o.lateMs = int(*ms);
+        }
+    }
+    o.emptyStatusItems = p.isSet("empty-tlv-items");
     o.programFile = p.value("program");
     o.imageFile = p.value("image");
     o.storeFile = p.value("store");
+    o.lengthPrefix = p.isSet("length-prefix");
     if (!o.programFile.isEmpty() && !o.imageFile.isEmpty())
         check("--program and --image exclude each other");
     for (const QString &dp : p.values("device-password")) {

@@ -43,11 +43,18 @@ struct TSimLoaderOptions {
     TSimIdentFaults ident;
     bool exitOnLeave = false;
     int replyDelayMs = 0;
+    // The reply to good frame number lateFrame (from 1) goes out lateMs late, once.
+    int lateFrame = 0;
+    int lateMs = 0;
+    // TLV items that answer with success alone (a password accepted, a speed probe, a confirm) come
+    // back with an empty value, as some loaders send them.
+    bool emptyStatusItems = false;
     // Writing and reading the program.
     int programDelayMs = 0;
     QString programFile; // a stored program the device starts with (length prefix added)
     QString imageFile;   // an old program image, stored as it is (no length prefix)
     QString storeFile;   // where a written program is dumped
+    bool lengthPrefix = false; // the device puts the announced length in front of a program written
     // device ID -> broadcast block number -> how many times it is missed (-1: every time)
     std::map<uint32_t, std::map<int, int>> missBlocks;
 };

@@ -252,7 +252,7 @@ void TSimProtected::Send(const QByteArray &bytes, const TSimLineSettings &at)
         fLine.Send(bytes, at);
     };
     if (fLoaderOptions.replyDelayMs > 0)
-        QTimer::singleShot(fLoaderOptions.replyDelayMs, this, go);
+        QTimer::singleShot(fLoaderOptions.replyDelayMs, Qt::PreciseTimer, this, go);
     else
         go();
 }

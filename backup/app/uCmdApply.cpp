@@ -1,5 +1,6 @@
 #include "uCmdApply.h"
 
+#include "uDefaultPass.h"
 #include "uPrepareDriver.h"
 
 #include <QFileInfo>
@@ -31,5 +32,5 @@ QString CheckCmdInfo(const TCmdInfo &Info, TCmdChoice &Choice)
 
 int32_t CmdCalibPassForField(int32_t UPass)
 {
-    return UPass > 0 && uint32_t(UPass) != kDefaultCalibPass ? UPass : 0;
+    return UPass > 0 && uint32_t(UPass) != DefaultPasswords().Calib() ? UPass : 0;
 }

@@ -17,5 +17,6 @@ struct TCmdChoice
 // Empty when the line can run, else "BadDevType", "BadProto", "BadOp" or "BadFileName".
 [[nodiscard]] QString CheckCmdInfo(const TCmdInfo &Info, TCmdChoice &Choice);
 
-// A calibration password of 5803 is the default an empty field stands for, so it is shown as none.
+// A calibration password equal to the default an empty field stands for (5803 from the factory) is
+// shown as none.
 int32_t CmdCalibPassForField(int32_t UPass);

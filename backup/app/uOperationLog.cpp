@@ -26,9 +26,7 @@ void TOperationLog::Progress(const TProgressInfo &Info)
             fView.ShowLine(l.Text, fLastStrIsProgress);
             fLastStrIsProgress = true;
             break;
-        case TProgressLine::plEndPercent:
-            fLastStrIsProgress = false;
-            break;
+        case TProgressLine::plEndPercent: fLastStrIsProgress = false; break;
         }
     }
 }

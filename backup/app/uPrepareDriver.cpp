@@ -1,6 +1,7 @@
 #include "uPrepareDriver.h"
 
 #include "uCommonDriver.h"
+#include "uDefaultPass.h"
 #include "uDev624K.h"
 #include "uNetCanal.h"
 #include "uProto2N.h"
@@ -76,11 +77,12 @@ bool FieldsToDevice(const TDriverSetup &Setup, TPassRec &Pass, uint64_t &ID, QSt
         Bad = QStringLiteral("ID-номер");
         return false;
     }
-    if (!fieldNumber<uint32_t>(Setup.APass, kDefaultAdminPass, Pass.Pass[0])) {
+    const TPassRec defaults = DefaultPasswords();
+    if (!fieldNumber<uint32_t>(Setup.APass, defaults.Admin(), Pass.Pass[0])) {
         Bad = QStringLiteral("Пароль адм.");
         return false;
     }
-    if (!fieldNumber<uint32_t>(Setup.UPass, kDefaultCalibPass, Pass.Pass[1])) {
+    if (!fieldNumber<uint32_t>(Setup.UPass, defaults.Calib(), Pass.Pass[1])) {
         Bad = QStringLiteral("Пароль юст.");
         return false;
     }

@@ -17,10 +17,6 @@
 
 class TCommonDriver;
 
-// The passwords an empty field stands for.
-constexpr uint32_t kDefaultAdminPass = 740219;
-constexpr uint32_t kDefaultCalibPass = 5803;
-
 // A device type of the window's list, with the command-line word that names it.
 struct TDevTypeRow
 {
@@ -49,19 +45,20 @@ TCanalSetts InitialCanalSetts();
 struct TDriverSetup
 {
     TPortType Canal = ptCom;
-    QString PortName;      // COM and Bluetooth
-    QString IP;            // UDP and TCP
+    QString PortName; // COM and Bluetooth
+    QString IP;       // UDP and TCP
     int Port = 0;
     int32_t Timeout = 400;
     bool LogOn = true;
-    QString LogDir;        // as the field holds it; made absolute the way the logs make it
-    int DevIndex = 0;      // row of UtilityDevTypes()
-    int ProtoIndex = 0;    // row of that type's protocols
+    QString LogDir;           // as the field holds it; made absolute the way the logs make it
+    int DevIndex = 0;         // row of UtilityDevTypes()
+    int ProtoIndex = 0;       // row of that type's protocols
     QString ID, APass, UPass; // the fields' texts; empty means none / the default passwords
 };
 
 // Builds channel, device and protocol into the driver; an empty text on success, else the reason.
 [[nodiscard]] QString PrepareDriver(TCommonDriver &Driver, const TDriverSetup &Setup, TProgressEvent OnProgress,
                                     IActionDialogs *Dialogs);
-// The passwords and ID the fields stand for; false with the field's caption in Bad when a text is no number.
+// The passwords and ID the fields stand for (an empty password field: DefaultPasswords()); false with the field's
+// caption in Bad when a text is no number.
 [[nodiscard]] bool FieldsToDevice(const TDriverSetup &Setup, TPassRec &Pass, uint64_t &ID, QString &Bad);

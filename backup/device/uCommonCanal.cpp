@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -10,6 +11,13 @@ namespace {
 const QString kDelim = QStringLiteral("**");
 constexpr int kAttempts = 3;
 constexpr uint32_t kReadChunk = 100;
+// The guard follows the reply time-out: a device that missed it once is late by about as much again,
+// so a reply that starts within one more time-out is caught; bounded so that a long time-out set for
+// a slow link does not make every silent ID of the nozzle scan cost twice as long.
+constexpr int32_t kGuardMinMs = 100;
+constexpr int32_t kGuardMaxMs = 1000;
+// A line that keeps talking (another device's traffic on a shared RS-485 line) ends the drain here.
+constexpr int32_t kDrainMaxMs = 2000;
 
 } // namespace
 
@@ -38,6 +46,22 @@ TErrCode TCanal::Write(const QByteArray &txBuf, int32_t Wait, const QString &Des
     if (Wait > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(Wait));
     return TErrCode::Ok();
+}
+
+int32_t TCanal::GuardMs() const { return std::clamp(fTimeout, kGuardMinMs, kGuardMaxMs); }
+
+uint32_t TCanal::ioDrain(int32_t GuardMs)
+{
+    QElapsedTimer spent;
+    spent.start();
+    uint32_t dropped = 0;
+    while (spent.elapsed() < std::max(kDrainMaxMs, GuardMs)) {
+        QByteArray piece;
+        if (!ioRead(piece, GuardMs) || piece.isEmpty())
+            break;
+        dropped += uint32_t(piece.size());
+    }
+    return dropped;
 }
 
 TErrCode TCanal::RunExchange(const QByteArray &txBuf, QByteArray &rxBuf, const TProtoCallback &callback,
@@ -76,10 +100,19 @@ TErrCode TCanal::RunExchange(const QByteArray &txBuf, QByteArray &rxBuf, const T
             }
         }
         fLog->AddHexData(rxBuf, false);
-        if (accepted || attempt == kAttempts)
+        if (accepted)
             break;
-        // Silence costs one time-out; only bytes that never formed a reply, or a port error, earn a retry.
-        if (rxBuf.isEmpty() && ioError().IsOk())
+        // Whatever is still on its way belongs to this request: it must not be read as the answer to
+        // the next one (the nozzle scan's replies carry nothing to tell them apart).
+        const uint32_t dropped = ioError().IsOk() ? ioDrain(GuardMs()) : 0;
+        if (dropped)
+            fLog->AddStr(QStringLiteral("Отброшено запоздавших байт: %1").arg(dropped), false, kDelim);
+        const bool late = dropped > 0;
+        if (attempt == kAttempts)
+            break;
+        // Silence costs one time-out; bytes that never formed a reply in time (damaged, or only late),
+        // or a port error, earn a retry.
+        if (rxBuf.isEmpty() && !late && ioError().IsOk())
             break;
     }
     if (accepted)
@@ -138,6 +171,11 @@ bool TComCanal::ioRead(QByteArray &piece, int32_t waitMs)
         return false;
     fPort->ReadStr(piece, kReadChunk);
     return fPort->LastErrorCode() == 0;
+}
+
+uint32_t TComCanal::ioDrain(int32_t GuardMs)
+{
+    return fPort->DrainLateBytes(uint32_t(GuardMs), uint32_t(std::max(kDrainMaxMs, GuardMs)));
 }
 
 TErrCode TComCanal::ioError() const { return TErrCode::Code(fPort->LastErrorCode()); }

@@ -12,8 +12,10 @@
 #include <functional>
 #include <memory>
 
-// True when the bytes received so far form a complete, valid reply.
-using TProtoCallback = std::function<bool(const QByteArray &rxBuf, ICommonLogger *Log)>;
+// True when the bytes received so far form a complete, valid reply. A test that finds a complete reply
+// to another request (a late answer to an earlier one) empties rxBuf and returns false: the channel
+// then goes on waiting for this request's answer within the same time-out.
+using TProtoCallback = std::function<bool(QByteArray &rxBuf, ICommonLogger *Log)>;
 
 class TCanal
 {
@@ -47,6 +49,10 @@ protected:
     virtual bool ioRead(QByteArray &piece, int32_t waitMs) = 0; // waits for the first byte; false on error
     virtual TErrCode ioError() const = 0;                      // 0 when the transport reported nothing
     virtual void ioClearError() = 0;
+    // Reads and drops whatever arrives until the line has been quiet for GuardMs; the bytes dropped.
+    virtual uint32_t ioDrain(int32_t GuardMs);
+    // How long the line must stay quiet after an unanswered request before the next one goes out.
+    int32_t GuardMs() const;
 
     TErrCode RunExchange(const QByteArray &txBuf, QByteArray &rxBuf, const TProtoCallback &callback,
                          const QString &Desc, const QByteArray &LogBuf);
@@ -71,6 +77,7 @@ public:
     [[nodiscard]] bool SetParams(const QString &Str, bool AutoApply) override;
 
     TMyComPort &Port() { return *fPort; }
+    const TMyComPort &Port() const { return *fPort; }
     const QString &PortName() const { return fPortName; }
     void SetPortName(const QString &name) { fPortName = name; }
 
@@ -80,6 +87,7 @@ protected:
     bool ioRead(QByteArray &piece, int32_t waitMs) override;
     TErrCode ioError() const override;
     void ioClearError() override;
+    uint32_t ioDrain(int32_t GuardMs) override;
 
 private:
     std::unique_ptr<TMyComPort> fPort;

@@ -1,5 +1,7 @@
 #include "uCommonProtos.h"
 
+#include "uComPlatform.h"
+
 TProto::TProto(TCanal *ACanal) : fCanal(ACanal) {}
 
 TProto::~TProto() = default;
@@ -18,12 +20,28 @@ void TProto::SetupCanal()
 
 TErrCode TProto::WriteRead(const QByteArray &txBuf, QByteArray &rxBuf, const QString &Desc, const QByteArray &LogBuf)
 {
+    return WriteRead(txBuf, rxBuf, Desc, LogBuf, {});
+}
+
+TErrCode TProto::WriteRead(const QByteArray &txBuf, QByteArray &rxBuf, const QString &Desc, const QByteArray &LogBuf,
+                           const TForeignTest &Foreign)
+{
     rxBuf.clear();
     if (!fCanal)
         return TErrCode::Text(QStringLiteral("Не задан канал связи"));
-    return fCanal->WriteRead(
-        txBuf, rxBuf, [this](const QByteArray &rx, ICommonLogger *log) { return IsReplyComplete(rx, log); }, Desc,
-        LogBuf);
+    auto complete = [this, &Foreign](QByteArray &rx, ICommonLogger *log) {
+        if (!IsReplyComplete(rx, log))
+            return false;
+        if (!Foreign || !Foreign(rx))
+            return true;
+        if (log) {
+            log->AddStr(QStringLiteral("Ответ на другой запрос отброшен"), false, QStringLiteral("**"));
+            log->AddHexData(rx, false);
+        }
+        rx.clear();
+        return false;
+    };
+    return fCanal->WriteRead(txBuf, rxBuf, complete, Desc, LogBuf);
 }
 
 TErrCode TProto::WriteNoWait(const QByteArray &txBuf, const QString &Desc, const QByteArray &LogBuf)
@@ -50,11 +68,19 @@ void TProto::Report(const TProgressEvent &OnProgress, const QString &Text, int32
 
 QString TProto::ErrToStrEx(const TErrCode &Err) const
 {
+    if (Err.fCode > 0) {
+        // An error of the port itself: the user needs to know which one.
+        QString text = Err.fCode == zplat::ERROR_ACCESS_DENIED ? QStringLiteral("COM-порт занят другим приложением")
+                                                               : TMyComPort::ErrorStr(Err.fCode);
+        const TComCanal *com = ComCanal();
+        const QString port = !com ? QString() : !com->PortName().isEmpty() ? com->PortName() : com->Port().Port();
+        if (!port.isEmpty())
+            text += QStringLiteral(" (") + port + QLatin1Char(')');
+        return text;
+    }
     switch (Err.fCode) {
     case 0:
         return QStringLiteral("Нет ошибок");
-    case 5:
-        return QStringLiteral("COM-порт занят другим приложением");
     case TErrCode::errNoAnswer:
         return QStringLiteral("Устройство не отвечает");
     case TErrCode::errBadAnswer:

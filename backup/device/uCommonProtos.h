@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 // An ID number where an overload would otherwise take a line address.
 struct TDevID
@@ -31,6 +32,11 @@ public:
     // LogBuf, when given, is what the log shows in place of txBuf.
     [[nodiscard]] virtual TErrCode WriteRead(const QByteArray &txBuf, QByteArray &rxBuf, const QString &Desc,
                                              const QByteArray &LogBuf = {});
+    // True for a complete reply that answers another request than this one (it names another code):
+    // the reply is dropped, logged, and the wait for this request's answer goes on.
+    using TForeignTest = std::function<bool(const QByteArray &rxBuf)>;
+    [[nodiscard]] TErrCode WriteRead(const QByteArray &txBuf, QByteArray &rxBuf, const QString &Desc,
+                                     const QByteArray &LogBuf, const TForeignTest &Foreign);
     [[nodiscard]] virtual TErrCode WriteNoWait(const QByteArray &txBuf, const QString &Desc,
                                                const QByteArray &LogBuf = {});
     virtual void SetupCanal();

@@ -139,7 +139,8 @@ TErrCode TProto20::Exchange(const TTarget &t, const QByteArray &data, const QStr
     if (t.NoAnswer)
         return WriteNoWait(packet, desc, logged);
     QByteArray rx;
-    const TErrCode err = WriteRead(packet, rx, desc, logged);
+    const TErrCode err =
+        WriteRead(packet, rx, desc, logged, [&data](const QByteArray &r) { return p20::IsForeignReply(data, r); });
     if (!err.IsOk())
         return err;
     return p20::DecodeReply(rx, reply);

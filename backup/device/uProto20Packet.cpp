@@ -14,6 +14,30 @@ void putChar(QByteArray &out, char c)
 
 bool isOneByteAnswer(char c) { return c == ACK || c == NAK || c == CAN; }
 
+// The characters of a reply packet ([0x7F], header 0x02, pairs, ETX ETX, check), false when any of
+// its redundancy fails: the check byte's forced bit 6 hides a flip of that bit in a character, but
+// the character's complement does not, so every pair is held against its complement as well.
+bool framedData(const QByteArray &rx, QByteArray *data)
+{
+    const qsizetype start = !rx.isEmpty() && rx[0] == SYNC ? 1 : 0;
+    const qsizetype pairsLen = rx.size() - start - 1 - 3;
+    if (pairsLen < 0 || pairsLen % 2 != 0 || rx[start] != 0x02)
+        return false;
+    const qsizetype n = rx.size();
+    if (rx[n - 3] != ETX || rx[n - 2] != ETX || (uint8_t(rx[n - 1]) & 0x80))
+        return false;
+    QByteArray chars;
+    for (qsizetype i = start + 1; i < start + 1 + pairsLen; i += 2) {
+        const uint8_t c = uint8_t(rx[i]);
+        if ((c & 0x80) || uint8_t(rx[i + 1]) != (c ^ 0x7F))
+            return false;
+        chars.append(char(c));
+    }
+    if (data)
+        *data = chars;
+    return true;
+}
+
 bool allDigits(const QByteArray &s)
 {
     if (s.isEmpty())
@@ -156,7 +180,7 @@ bool IsReplyComplete(const QByteArray &rx)
     if (n < 3 || rx[n - 3] != ETX || rx[n - 2] != ETX)
         return false;
     const QByteArray framed = rx[0] == SYNC ? rx : QByteArray(1, SYNC) + rx;
-    return uint8_t(rx[n - 1]) == CalcCRC(framed);
+    return uint8_t(rx[n - 1]) == CalcCRC(framed) && framedData(rx, nullptr);
 }
 
 TErrCode DecodeReply(const QByteArray &rx, QByteArray &data)
@@ -178,13 +202,7 @@ TErrCode DecodeReply(const QByteArray &rx, QByteArray &data)
             return TErrCode::Code(TErrCode::errBadAnswer);
         }
     }
-    // header byte, n pairs, ETX ETX check
-    const qsizetype pairsLen = n - 1 - 3;
-    if (pairsLen < 0 || pairsLen % 2 != 0)
-        return TErrCode::Code(TErrCode::errBadAnswer);
-    for (qsizetype i = start + 1; i < start + 1 + pairsLen; i += 2)
-        data.append(rx[i]);
-    return TErrCode::Ok();
+    return framedData(rx, &data) ? TErrCode::Ok() : TErrCode::Code(TErrCode::errBadAnswer);
 }
 
 bool ParseExRefusal(const QByteArray &data, TErrCode &err)
@@ -206,6 +224,43 @@ bool ParseExRefusal(const QByteArray &data, TErrCode &err)
         ++end;
     err = smallNumber(data.mid(a + 1, end - a - 1), n) ? TErrCode::Refusal(-n - 100) : TErrCode::Code(TErrCode::errParse);
     return true;
+}
+
+bool IsForeignReply(const QByteArray &sent, const QByteArray &rx)
+{
+    QByteArray data;
+    if (rx.size() <= 2 || !DecodeReply(rx, data).IsOk() || data.isEmpty() || sent.isEmpty())
+        return false;
+    // The decimal code right after the letter at `at`, -1 when there is none.
+    auto codeAt = [](const QByteArray &s, qsizetype at) {
+        qsizetype end = at + 1;
+        while (end < s.size() && s[end] >= '0' && s[end] <= '9')
+            ++end;
+        int32_t n = -1;
+        return smallNumber(s.mid(at + 1, end - at - 1), n) ? n : -1;
+    };
+    if (sent[0] == 'N') {
+        // "N<c>" and "N^<c>" echo the code; "N^" answers with "^" first, "N" never does.
+        if (sent == "N")
+            return data[0] == '^';
+        return !data.startsWith(sent.mid(1));
+    }
+    if (sent.startsWith("LQ") || sent.startsWith("LR") || sent.startsWith("MQ")) {
+        const bool relative = sent[1] == 'R';
+        const int32_t asked = codeAt(sent, 1);
+        switch (data[0]) {
+        case 'Q':
+            // Asked for its k-th extended parameter, the device names the code it holds there.
+            return sent[0] == 'M' || (!relative && codeAt(data, 0) != asked);
+        case 'R':
+            return sent[0] == 'M' || !relative || codeAt(data, 0) != asked;
+        case 'S':
+            return !relative && codeAt(data, 0) != asked;
+        default:
+            return false;
+        }
+    }
+    return false;
 }
 
 bool BuildExValue(const QString &value, QByteArray &groups)

@@ -87,6 +87,12 @@ TErrCode TActionGetHiddenInfo::WaitForDevice()
             for (int n = 0; n < kMaxNozzles; ++n) {
                 int32_t addr = 0, mode = 0;
                 r = p->ReadAddrMode(NozzleIdAt(fID, n), addr, mode);
+                // Silence after an ID that answered is the end of the nozzles, not a device that is
+                // not ready yet: a factory device has every nozzle at mode 0 and still answers.
+                if (r.fCode == TErrCode::errNoAnswer && n > 0) {
+                    r = TErrCode::Ok();
+                    break;
+                }
                 if (!r.IsOk())
                     break;
                 if (mode != 0) {

@@ -20,6 +20,8 @@ const QString kValue = QStringLiteral("value");
 const QString kCode = QStringLiteral("code");
 const QString kDesc = QStringLiteral("desc");
 const QString kSign = QStringLiteral("Sign");
+// Twice the UTF-16 form of the largest document the element limit lets through.
+constexpr qint64 kImageMaxBytes = 16 << 20;
 
 TXmlTree::TBeforeReplace &beforeReplaceHook()
 {
@@ -45,8 +47,6 @@ QString comparable(QString text)
 }
 
 } // namespace
-
-QString ImageCorruptText() { return QStringLiteral("Файл образа поврежден или изменен"); }
 
 TXmlTree::TXmlTree() { Clear(); }
 
@@ -211,12 +211,27 @@ bool TXmlTree::LoadFromFile(const QString &FN, QString &Error)
 {
     Error.clear();
     try {
+        // A FIFO or a device would hang the read or never end it; only a regular file is an image.
+        const QFileInfo info(FN);
+        if (info.exists() && !info.isFile()) {
+            Error = QStringLiteral("Файл образа не является обычным файлом: ") + FN;
+            return false;
+        }
         QFile f(FN);
         if (!f.open(QIODevice::ReadOnly)) {
             Error = f.errorString();
             return false;
         }
-        QByteArray bytes = f.readAll();
+        if (f.size() > kImageMaxBytes) {
+            Error = ImageCorruptText();
+            return false;
+        }
+        // Bounded even when the file grows while it is read.
+        QByteArray bytes = f.read(kImageMaxBytes + 1);
+        if (bytes.size() > kImageMaxBytes) {
+            Error = ImageCorruptText();
+            return false;
+        }
         if (f.error() != QFileDevice::NoError) {
             Error = f.errorString();
             return false;

@@ -77,6 +77,3 @@ private:
 
     std::unique_ptr<TXmlNode> fRoot;
 };
-
-// The text of every failed verification.
-QString ImageCorruptText();

@@ -206,15 +206,24 @@ TErrCode TActionReadImage::ReadExtended(const TAddrRec &Nozzle, bool NoSwitch, i
             fXmlTree->SetPar(Nozzle.Index, QString::number(code), v);
             continue;
         }
-        if (++failsInRow < 2)
-            continue; // one position may fail on its own
-        if (r.IsRefusal(-209) || r.IsRefusal(kNak))
-            return TErrCode::Ok(); // the end of the list
+        ++failsInRow;
         if (failsInRow >= kWalkFailLimit)
             return r;
+        const QString what = QStringLiteral("Ошибка при чтении расширенного параметра в позиции %1").arg(k);
+        if (r.fCode != TErrCode::errRefused) {
+            // Not the device's word on the position but a reply lost after its retries: whatever the
+            // position holds would be missing from the image without a trace.
+            if (!Tolerated(what, r))
+                return TErrCode::Text(what + QLatin1String(": ") + ErrToStr(r));
+            continue;
+        }
+        if (failsInRow < 2)
+            continue; // the device may refuse one position on its own
+        if (r.IsRefusal(-209) || r.IsRefusal(kNak))
+            return TErrCode::Ok(); // the end of the list
         if (r.IsRefusal(-105) || r.IsRefusal(-109) || r.IsRefusal(-116))
             continue;
-        if (!Tolerated(QStringLiteral("Ошибка при чтении параметра %1").arg(ParStr(code)), r))
+        if (!Tolerated(what, r))
             return r;
     }
 }

@@ -65,6 +65,8 @@ std::unique_ptr<TXmlNode> TXmlNode::Clone() const
     return copy;
 }
 
+QString ImageCorruptText() { return QStringLiteral("Файл образа поврежден или изменен"); }
+
 QString XmlDeclUtf8() { return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"); }
 QString XmlDeclUtf16() { return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf16\"?>"); }
 
@@ -117,9 +119,16 @@ std::unique_ptr<TXmlNode> ParseXml(const QByteArray &Data, QString &Error)
     QXmlStreamReader r(Data);
     std::unique_ptr<TXmlNode> root;
     std::vector<TXmlNode *> open;
+    int elements = 0;
     while (!r.atEnd()) {
         switch (r.readNext()) {
         case QXmlStreamReader::StartElement: {
+            // Writing back and freeing the tree recurse once per level: a crafted nesting would
+            // overflow the stack, and a flood of elements would take gigabytes before it failed.
+            if (open.size() >= size_t(kXmlMaxDepth) || ++elements > kXmlMaxElements) {
+                Error = ImageCorruptText();
+                return nullptr;
+            }
             TXmlNode *n = nullptr;
             if (open.empty()) {
                 root = std::make_unique<TXmlNode>(r.name().toString());

@@ -40,6 +40,9 @@ public:
     std::unique_ptr<TXmlNode> Clone() const;
 };
 
+// The text of every failed verification of an image.
+QString ImageCorruptText();
+
 // The declaration lines the images are written with.
 QString XmlDeclUtf8();
 QString XmlDeclUtf16();
@@ -47,5 +50,11 @@ QString XmlDeclUtf16();
 // Declaration, then every element on its own line after CR LF and one tab per level.
 QString XmlTextForm(const TXmlNode &Root, const QString &Decl);
 
-// The document element of well-formed XML; nullptr with the reader's message otherwise.
+// What a device image can hold at most: DEVICE, nozzle, par, value are four levels; ten nozzles of
+// every short and a generous count of extended parameters stay far below the element count.
+constexpr int kXmlMaxDepth = 4;
+constexpr int kXmlMaxElements = 200000;
+
+// The document element of well-formed XML; nullptr with the reader's message otherwise. A document
+// deeper or with more elements than an image can have is refused before it is built any further.
 std::unique_ptr<TXmlNode> ParseXml(const QByteArray &Data, QString &Error);

@@ -1,6 +1,6 @@
 // backup_image: "Сохранить образ устройства" and "Восстановить устройство из образа" of a devsim
 // controller with 4 nozzles and its full parameter set, at 4800-7-E-2 with devsim pacing the line.
-// Prints the elapsed time against the wire-time minimum (goal: at most 1.05) and the exchanges that
+// Prints the elapsed time against the wire-time minimum (goal: at most 1.03) and the exchanges that
 // ended by time-out (goal: 0 on a healthy line, beyond the absent IDs the nozzle scan must try).
 //   backup_image [--devsim PATH] [--nozzles N] [--timeout MS]
 #include "uCommonActionQueue.h"
@@ -29,6 +29,9 @@ class TCountingCanal : public TComCanal
 {
 public:
     using TComCanal::TComCanal;
+    // An absent ID costs its time-out and then the quiet guard that keeps a late reply from answering
+    // the next request: both are what the protocol asks, not the program's overhead.
+    int32_t SilentIdMs() const { return Timeout() + GuardMs(); }
     TErrCode WriteRead(const QByteArray &txBuf, QByteArray &rxBuf, const TProtoCallback &callback, const QString &Desc,
                        const QByteArray &LogBuf) override
     {
@@ -85,15 +88,18 @@ template <class T> TResult runAction(TDevice &dev)
     return res;
 }
 
-void report(const char *what, const TResult &r, const TCountingCanal &c, int timeoutMs)
+void report(const char *what, const TResult &r, const TCountingCanal &c)
 {
     const double wireMs = 1000.0 * double(c.fBytes) * kBitsPerChar / kBaud;
-    const double requiredMs = wireMs + double(c.fScanTimeouts) * timeoutMs;
+    const int silentMs = c.SilentIdMs();
+    const double requiredMs = wireMs + double(c.fScanTimeouts) * silentMs;
     std::printf("%-8s %s, %d error lines; %d exchanges, %lld bytes\n", what, r.err.IsOk() ? "ok" : "FAILED", r.errors,
                 c.fExchanges, qlonglong(c.fBytes));
-    std::printf("         elapsed %.2f s, wire %.2f s + %d scan time-outs %.2f s = minimum %.2f s; ratio %.3f (goal <= 1.05)\n",
-                r.ms / 1000.0, wireMs / 1000.0, c.fScanTimeouts, c.fScanTimeouts * timeoutMs / 1000.0,
-                requiredMs / 1000.0, r.ms / requiredMs);
+    std::printf(
+        "         elapsed %.2f s, wire %.2f s + %d absent IDs x (time-out + guard) %.2f s = minimum %.2f s; ratio %.3f "
+        "(goal <= 1.03)\n",
+        r.ms / 1000.0, wireMs / 1000.0, c.fScanTimeouts, c.fScanTimeouts * silentMs / 1000.0, requiredMs / 1000.0,
+        r.ms / requiredMs);
     std::printf("         exchanges ended by time-out beyond the scan: %d (goal 0)\n", c.fTimeouts - c.fScanTimeouts);
 }
 
@@ -136,10 +142,10 @@ int main(int argc, char **argv)
     std::printf("backup_image: %s nozzles at 4800-7-E-2, devsim pacing the line, reply time-out %d ms\n",
                 qPrintable(nozzles), timeoutMs);
     const TResult save = runAction<TActionReadImage>(dev);
-    report("save", save, canal, timeoutMs);
+    report("save", save, canal);
     canal.Reset();
     const TResult restore = runAction<TActionWriteImage>(dev);
-    report("restore", restore, canal, timeoutMs);
+    report("restore", restore, canal);
     canal.Close();
     sim.write("quit\n");
     sim.waitForFinished(3000);

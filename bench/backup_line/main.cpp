@@ -1,6 +1,6 @@
 // backup_line: every supported parameter of a devsim controller read at 4800-7-E-2 with devsim
 // pacing the line both ways. Each reply is complete at its check byte, so the run should take
-// hardly longer than the bytes need on the wire (goal: at most 1.05 of it).
+// hardly longer than the bytes need on the wire (goal: at most 1.03 of it).
 //   backup_line [--devsim PATH] [--nozzles N] [--rounds N]
 #include "uProto20.h"
 
@@ -106,7 +106,7 @@ int main(int argc, char **argv)
         const double wire = double(canal.fBytes) * charBits / 4800.0;
         std::printf("line %s, %d exchanges, %d values, %lld bytes\n", qPrintable(settings), canal.fExchanges, values,
                     static_cast<long long>(canal.fBytes));
-        std::printf("elapsed %.3f s, wire minimum %.3f s, ratio %.3f (goal <= 1.05)\n", elapsed, wire, elapsed / wire);
+        std::printf("elapsed %.3f s, wire minimum %.3f s, ratio %.3f (goal <= 1.03)\n", elapsed, wire, elapsed / wire);
         canal.Close();
     }
     sim.write("quit\n");

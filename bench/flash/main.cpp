@@ -1,9 +1,10 @@
-// bench_flash: a 256 KiB image written into a devsim loader pacing the line, at 115200 8-N-1 and
-// at the rate the speed negotiation reaches, then multi-written into 4 devices at 115200. For each
-// run: the elapsed time, the line-rate minimum of the bytes that crossed the line (both ways, from
-// devsim's trace) plus the device's simulated time, their ratio (goal <= 1.03) and the CPU time
-// this process used (goal <= 5 % of the elapsed time).
-//   bench_flash [--devsim PATH] [--program-delay MS]
+// bench_flash: images written into a devsim loader pacing the line: 32 KiB and 256 KiB at 115200
+// 8-N-1 and at the rate the speed negotiation reaches (1536000), then one 256 KiB image multi-written
+// into 1, 4 and 8 devices sharing a line at 115200. For each run: the elapsed time, the line-rate
+// minimum of the bytes that crossed the line (both ways, from devsim's trace) plus the device's
+// simulated time, their ratio against its goal, and the CPU time this process used (goal <= 5 % of
+// the elapsed time).
+//   bench_flash [--devsim PATH] [--program-delay MS] [--only TEXT (runs whose title holds TEXT)]
 #include "uMyComPort.h"
 #include "uProtocol.h"
 
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kImageSize = 256 * 1024;
 constexpr double kBitsPerChar = 10; // 8-N-1
 constexpr uint32_t kRC = 1000;
 
@@ -72,13 +72,18 @@ TWire wireTime(const QString &traceFile, int from, int &lines)
 class TBench
 {
 public:
-    TBench(const QString &devsim, const QString &programDelay) : fDevsim(devsim), fDelay(programDelay) {}
-
-    // One devsim, one job timed; `prepare` runs before the clock starts.
-    // `starts`: start commands in the job; each reply is read until silence, one read time-out (RC).
-    bool run(const QString &title, const QStringList &simArgs, const std::function<QString(TProg &)> &prepare,
-             const std::function<QString(TProg &)> &job, double deviceSeconds, int starts)
+    TBench(const QString &devsim, const QString &programDelay, const QString &only)
+        : fDevsim(devsim), fDelay(programDelay), fOnly(only)
     {
+    }
+
+    // One devsim, one job timed; `prepare` runs before the clock starts. `starts`: start commands in
+    // the job, whose replies end on the line's silence. `goal`: the ratio aimed at, 0 for none.
+    bool run(const QString &title, const QStringList &simArgs, const std::function<QString(TProg &)> &prepare,
+             const std::function<QString(TProg &)> &job, double deviceSeconds, int starts, double goal)
+    {
+        if (!title.contains(fOnly))
+            return true;
         QTemporaryDir dir;
         const QString trace = dir.filePath(QStringLiteral("trace.txt"));
         QProcess sim;
@@ -123,11 +128,15 @@ public:
         std::printf("%s\n", qPrintable(title));
         std::printf("  line %u-8-N-1, %lld bytes to the device, %lld back, device time %.3f s\n", baud,
                     static_cast<long long>(w.bytesIn), static_cast<long long>(w.bytesOut), deviceSeconds);
-        std::printf("  elapsed %.3f s, line minimum %.3f s, ratio %.3f (goal <= 1.03)\n", elapsed, minimum,
-                    elapsed / minimum);
-        const double silence = starts * kRC / 1000.0;
-        std::printf("  of which %d start repl%s read until silence: %.3f s; ratio without %s %.3f\n", starts,
-                    starts == 1 ? "y" : "ies", silence, starts == 1 ? "it" : "them", (elapsed - silence) / minimum);
+        const double ratio = elapsed / minimum;
+        const QString goalText = goal > 0 ? QStringLiteral(" (goal <= %1: %2)")
+                                                .arg(goal, 0, 'f', 2)
+                                                .arg(ratio <= goal ? QStringLiteral("met") : QStringLiteral("MISSED"))
+                                          : QString();
+        std::printf("  elapsed %.3f s, line minimum %.3f s, ratio %.3f%s\n", elapsed, minimum, ratio,
+                    qPrintable(goalText));
+        std::printf("  of which %d start repl%s ended by %u ms of silence each\n", starts, starts == 1 ? "y" : "ies",
+                    TMyComPort::ReplySilenceMs);
         std::printf("  cpu %.3f s = %.1f %% of elapsed (goal <= 5 %%)\n", cpu, 100.0 * cpu / elapsed);
         return true;
     }
@@ -141,11 +150,12 @@ private:
 
     QString fDevsim;
     QString fDelay;
+    QString fOnly;
 };
 
-QByteArray image()
+QByteArray image(int size)
 {
-    QByteArray b(kImageSize, Qt::Uninitialized);
+    QByteArray b(size, Qt::Uninitialized);
     uint32_t x = 0x2545F491;
     for (char &c : b) {
         x ^= x << 13;
@@ -154,6 +164,11 @@ QByteArray image()
         c = char(x);
     }
     return b;
+}
+
+QString kib(int bytes)
+{
+    return QString::number(bytes / 1024) + QStringLiteral(" KiB");
 }
 
 } // namespace
@@ -170,26 +185,57 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_flash: devsim not found: %s\n", qPrintable(devsim));
         return 1;
     }
-    const QByteArray img = image();
     const double deviceSeconds = delay.toDouble() / 1000.0;
     const auto noNegotiation = [](TProg &p) {
         p.SetSpeedIsSet(true);
         return QString();
     };
-    const auto write = [&](TProg &p) { return p.Write(img, 12345, kImageSize, 0, false); };
-    TBench bench(devsim, delay);
-    bool ok = bench.run(QStringLiteral("write 256 KiB at 115200"), {QStringLiteral("--baud"), QStringLiteral("115200")},
-                        noNegotiation, write, deviceSeconds, 1);
-    ok = bench.run(QStringLiteral("write 256 KiB at the negotiated rate"),
-                   {QStringLiteral("--baud"), QStringLiteral("115200"), QStringLiteral("--max-baud"),
-                    QStringLiteral("1536000")},
-                   [](TProg &p) { return p.SetMaxSpeed(12345); }, write, deviceSeconds, 1) &&
-         ok;
-    ok = bench.run(QStringLiteral("multi-write 256 KiB into 4 devices at 115200"),
-                   {QStringLiteral("--baud"), QStringLiteral("115200"), QStringLiteral("--ids"),
-                    QStringLiteral("101,102,103,104")},
-                   noNegotiation, [&](TProg &p) { return p.MultiWrite(img, {101, 102, 103, 104}, kImageSize, {}); },
-                   0.0, 4) && // broadcast blocks take no programming time in devsim
-         ok;
+    const auto negotiate = [](TProg &p) { return p.SetMaxSpeed(12345); };
+    const QStringList at115200{QStringLiteral("--baud"), QStringLiteral("115200")};
+    const QStringList upTo1536000 = at115200 + QStringList{QStringLiteral("--max-baud"), QStringLiteral("1536000")};
+    TBench bench(devsim, delay, argValue(args, QStringLiteral("--only"), QString()));
+    bool ok = true;
+
+    struct TWriteRun
+    {
+        int size;
+        bool negotiated;
+        double goal;
+    } writes[] = {{32 * 1024, false, 0}, {256 * 1024, false, 1.02}, {32 * 1024, true, 1.30}, {256 * 1024, true, 1.10}};
+    for (const TWriteRun &w : writes) {
+        const QByteArray img = image(w.size);
+        const QString title =
+            QStringLiteral("write %1 at %2")
+                .arg(kib(w.size), w.negotiated ? QStringLiteral("the negotiated rate") : QStringLiteral("115200"));
+        ok = bench.run(
+                 title, w.negotiated ? upTo1536000 : at115200, w.negotiated ? negotiate : noNegotiation,
+                 [&](TProg &p) { return p.Write(img, 12345, int32_t(img.size()), 0, false); }, deviceSeconds, 1,
+                 w.goal) &&
+             ok;
+    }
+
+    const QByteArray img = image(256 * 1024);
+    struct TMultiRun
+    {
+        int devices;
+        double goal;
+    } multis[] = {{1, 0}, {4, 1.05}, {8, 0}};
+    for (const TMultiRun &m : multis) {
+        TIDs ids;
+        QStringList idText;
+        for (int i = 0; i < m.devices; ++i) {
+            ids << uint32_t(101 + i);
+            idText << QString::number(101 + i);
+        }
+        const QString title = QStringLiteral("multi-write %1 into %2 device%3 at 115200")
+                                  .arg(kib(int(img.size())))
+                                  .arg(m.devices)
+                                  .arg(m.devices == 1 ? QString() : QStringLiteral("s"));
+        // Broadcast blocks take no programming time in devsim.
+        ok = bench.run(
+                 title, at115200 + QStringList{QStringLiteral("--ids"), idText.join(QLatin1Char(','))}, noNegotiation,
+                 [&](TProg &p) { return p.MultiWrite(img, ids, int32_t(img.size()), {}); }, 0.0, m.devices, m.goal) &&
+             ok;
+    }
     return ok ? 0 : 1;
 }

@@ -48,13 +48,26 @@ constexpr uint32_t CLRRTS = 4;
 constexpr uint32_t SETDTR = 5;
 constexpr uint32_t CLRDTR = 6;
 
-// Error codes the callers give their own texts to; everything else is the system's errno.
+// Error codes the callers give their own texts to, as the first platform numbers them.
 constexpr int32_t ERROR_FILE_NOT_FOUND = 2;
+constexpr int32_t ERROR_ACCESS_DENIED = 5; // also a port another program holds
 constexpr int32_t ERROR_INVALID_HANDLE = 6;
+// Every other system error number is passed on with this bit (the one the first platform leaves to
+// applications' own codes), so that none can pass for a code above: EIO, a line that vanished, is 5.
+constexpr int32_t kErrnoCodeBit = 0x20000000;
+
+// The one translation of a system error number into the codes above: busy or access refused is
+// ERROR_ACCESS_DENIED, no such device ERROR_FILE_NOT_FOUND, anything else the number with kErrnoCodeBit.
+int32_t ErrorCodeFromErrno(int err);
 
 // "\\.\NAME" names a device: NAME without a slash is looked up under /dev/, otherwise used as a path.
 // QueryOnly opens for neither reading nor writing (presence and properties only).
 THandle CreateFileW(const QString &name, bool queryOnly);
+// Asks the driver to hand received bytes on at once instead of batching them: an FTDI-style USB
+// adapter otherwise holds them up to its latency timer (16 ms), which a stop-and-wait protocol pays
+// on every 512-byte block. Returns what was set, as a line for the port's log; empty when the driver
+// has no such setting or refuses it (a pseudo-terminal), which changes nothing else.
+QString RequestLowLatency(THandle h);
 bool CloseHandle(THandle h);
 bool SetupComm(THandle h, uint32_t inQueue, uint32_t outQueue);
 bool GetCommState(THandle h, TDcbRecord &dcb);
@@ -69,6 +82,7 @@ bool EscapeCommFunction(THandle h, uint32_t func);
 int32_t GetLastError();
 void SetLastError(int32_t code);
 void Sleep(uint32_t ms);
+// The system's own text for a code of GetLastError.
 QString SystemErrorText(int32_t code);
 
 // The serial ports the system knows (the registry's device map on the first platform).

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <map>
 #include <mutex>
 #include <poll.h>
@@ -43,9 +44,14 @@ bool failWith(int32_t code)
     return false;
 }
 
+bool failErrnoValue(int err)
+{
+    return failWith(ErrorCodeFromErrno(err));
+}
+
 bool failErrno()
 {
-    return failWith(errno);
+    return failErrnoValue(errno);
 }
 
 bool knownHandle(THandle h)
@@ -135,19 +141,20 @@ THandle CreateFileW(const QString &name, bool queryOnly)
     int fd = queryOnly ? ::open(native.constData(), O_PATH | O_CLOEXEC)
                        : ::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        tLastError = errno;
+        tLastError = ErrorCodeFromErrno(errno);
         return INVALID_HANDLE_VALUE;
     }
     if (!queryOnly) {
         // No sharing: a second opener of the same line gets "busy", as on the first platform.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            tLastError = (errno == EWOULDBLOCK) ? EBUSY : errno;
+            tLastError = ErrorCodeFromErrno(errno == EWOULDBLOCK ? EBUSY : errno);
             ::close(fd);
             return INVALID_HANDLE_VALUE;
         }
         termios2 t{};
         if (::ioctl(fd, TCGETS2, &t) != 0) {
-            tLastError = errno; // not a terminal
+            // A file that is no terminal is no port either.
+            tLastError = errno == ENOTTY || errno == EINVAL ? ERROR_FILE_NOT_FOUND : ErrorCodeFromErrno(errno);
             ::close(fd);
             return INVALID_HANDLE_VALUE;
         }
@@ -155,6 +162,19 @@ THandle CreateFileW(const QString &name, bool queryOnly)
     std::lock_guard<std::mutex> g(gStatesLock);
     gStates[fd] = TPortState{};
     return fd;
+}
+
+QString RequestLowLatency(THandle h)
+{
+    serial_struct ss{};
+    if (::ioctl(h, TIOCGSERIAL, &ss) != 0)
+        return QString();
+    if (ss.flags & ASYNC_LOW_LATENCY)
+        return QStringLiteral("Low latency: already on");
+    ss.flags |= ASYNC_LOW_LATENCY;
+    if (::ioctl(h, TIOCSSERIAL, &ss) != 0)
+        return QString();
+    return QStringLiteral("Low latency: on");
 }
 
 bool CloseHandle(THandle h)
@@ -213,12 +233,12 @@ bool SetCommState(THandle h, const TDcbRecord &dcb)
     if (!knownHandle(h))
         return failWith(ERROR_INVALID_HANDLE);
     if (dcb.BaudRate == 0 || dcb.ByteSize < 5 || dcb.ByteSize > 8 || dcb.Parity > 4 || dcb.StopBits > 2)
-        return failWith(EINVAL);
+        return failErrnoValue(EINVAL);
     // One and a half stop bits exist only with 5 data bits, two stop bits only with more.
     const bool stopsFit =
         dcb.StopBits == 0 || (dcb.StopBits == 1 && dcb.ByteSize == 5) || (dcb.StopBits == 2 && dcb.ByteSize > 5);
     if (!stopsFit)
-        return failWith(EINVAL);
+        return failErrnoValue(EINVAL);
     termios2 t{};
     if (::ioctl(h, TCGETS2, &t) != 0)
         return failErrno();
@@ -272,7 +292,7 @@ bool BuildCommDCBW(const QString &definition, TDcbRecord &dcb)
     for (const QString &item : definition.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const int eq = item.indexOf(QLatin1Char('='));
         if (eq <= 0)
-            return failWith(EINVAL);
+            return failErrnoValue(EINVAL);
         const QString key = item.left(eq).toLower();
         const QString val = item.mid(eq + 1);
         bool ok = true;
@@ -293,7 +313,7 @@ bool BuildCommDCBW(const QString &definition, TDcbRecord &dcb)
             ok = false;
         }
         if (!ok)
-            return failWith(EINVAL);
+            return failErrnoValue(EINVAL);
     }
     dcb = r;
     return true;
@@ -336,7 +356,7 @@ bool ReadFile(THandle h, void *buffer, uint32_t size, uint32_t &read)
         bool ready = false, hungUp = false;
         if (!waitReadable(h, 0, ready, hungUp) || !readAvailable(h, buf, size, read))
             return false;
-        return (hungUp && read == 0) ? failWith(EIO) : true;
+        return (hungUp && read == 0) ? failErrnoValue(EIO) : true;
     }
 
     // Return as soon as anything is there, or empty after RC.
@@ -346,7 +366,7 @@ bool ReadFile(THandle h, void *buffer, uint32_t size, uint32_t &read)
             return false;
         if (ready && !readAvailable(h, buf, size, read))
             return false;
-        return (hungUp && read == 0) ? failWith(EIO) : true;
+        return (hungUp && read == 0) ? failErrnoValue(EIO) : true;
     }
 
     const bool totalLimit = RM != 0 || RC != 0;
@@ -377,7 +397,7 @@ bool ReadFile(THandle h, void *buffer, uint32_t size, uint32_t &read)
         if (read > before)
             lastByte = Clock::now();
         else if (hungUp)
-            return read > 0 ? true : failWith(EIO);
+            return read > 0 ? true : failErrnoValue(EIO);
     }
     return true;
 }
@@ -411,7 +431,7 @@ bool WriteFile(THandle h, const void *buffer, uint32_t size, uint32_t &written)
         if (r < 0 && errno != EINTR)
             return failErrno();
         if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p.revents & POLLOUT))
-            return failWith(EIO);
+            return failErrnoValue(EIO);
     }
     return true;
 }
@@ -455,7 +475,7 @@ bool EscapeCommFunction(THandle h, uint32_t func)
         bits = TIOCM_DTR;
         req = TIOCMBIC;
         break;
-    default: return failWith(EINVAL);
+    default: return failErrnoValue(EINVAL);
     }
     if (::ioctl(h, req, &bits) != 0)
         return failErrno();
@@ -476,9 +496,38 @@ void Sleep(uint32_t ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+int32_t ErrorCodeFromErrno(int err)
+{
+    switch (err) {
+    case 0:
+        return 0;
+    case EACCES:
+    case EPERM:
+    case EBUSY:
+        return ERROR_ACCESS_DENIED;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return ERROR_FILE_NOT_FOUND;
+    default:
+        return kErrnoCodeBit | err;
+    }
+}
+
 QString SystemErrorText(int32_t code)
 {
-    return qt_error_string(code);
+    if (code & kErrnoCodeBit)
+        return qt_error_string(code & ~kErrnoCodeBit);
+    switch (code) {
+    case ERROR_ACCESS_DENIED:
+        return qt_error_string(EACCES);
+    case ERROR_FILE_NOT_FOUND:
+        return qt_error_string(ENOENT);
+    case ERROR_INVALID_HANDLE:
+        return qt_error_string(EBADF);
+    default:
+        return qt_error_string(code);
+    }
 }
 
 bool EnumSerialPorts(QStringList &names)

@@ -58,7 +58,17 @@ QStringList AskFiles(QWidget *Parent, const TFileAsk &Ask)
         names = QFileDialog::getOpenFileNames(Parent, Ask.Title, Ask.Dir, Ask.Filter);
         break;
     case TFileAskKind::Save:
-        names << QFileDialog::getSaveFileName(Parent, Ask.Title, Ask.Dir, Ask.Filter);
+        if (Ask.DefaultSuffix.isEmpty()) {
+            names << QFileDialog::getSaveFileName(Parent, Ask.Title, Ask.Dir, Ask.Filter);
+        } else {
+            // The dialog adds the suffix itself, so it asks about overwriting the file really meant.
+            QFileDialog d(Parent, Ask.Title, Ask.Dir, Ask.Filter);
+            d.setAcceptMode(QFileDialog::AcceptSave);
+            d.setFileMode(QFileDialog::AnyFile);
+            d.setDefaultSuffix(Ask.DefaultSuffix);
+            if (d.exec() == QDialog::Accepted)
+                names = d.selectedFiles();
+        }
         break;
     case TFileAskKind::Folder:
         names << QFileDialog::getExistingDirectory(Parent, Ask.Title, Ask.Dir);

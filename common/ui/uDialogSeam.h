@@ -20,6 +20,7 @@ struct TFileAsk
     QString Title;
     QString Dir;    // folder or proposed file name
     QString Filter; // "Описание (*.cif);;Все файлы (*.*)"
+    QString DefaultSuffix; // Save: added to a name typed without one ("dev")
 };
 
 // What a test sees of an asked dialog: the dialog itself, fully built (its fields can be filled and

@@ -135,7 +135,7 @@ void TEnterItem::ApplyParams(const QString &Params) const
 void TEnterItem::Execute(int64_t, const QString &)
 {
     ApplyParams(FParams);
-    SendEnterCommand(Port(), FCmd);
+    SendEnterCommand(Port(), FCmd, FCmdSecret);
 }
 
 // ---- TEnter9BitItem -----------------------------------------------------------------------------
@@ -181,29 +181,41 @@ void TEnterZirelCryptItem::Execute(int64_t ADevID, const QString &APassword)
 
 // ---- TEnter20PassItem ---------------------------------------------------------------------------
 
-QByteArray TEnter20PassItem::PassPacket(int64_t ADevID, const QString &APassword, int ACode)
+QByteArray TEnter20PassItem::PassPacket(int64_t ADevID, const QString &APassword, int ACode, QByteArray *Secret)
 {
     TUniPacketBuilder b('M');
     b.AddReg(QVariant(ACode));
+    const qsizetype passFrom = b.DataText().size();
     b.AddNum(QVariant(APassword));
     // The ID form takes the whole 64-bit number (an address record keeps only 32 bits).
-    return Frame20Packet(b.DataText(), 0, quint64(ADevID));
+    const QByteArray packet = Frame20Packet(b.DataText(), 0, quint64(ADevID));
+    if (Secret) {
+        // Each data character goes out as two bytes, after the header and before 03 03 and the check;
+        // the check, an XOR over the characters, would give a digit away too.
+        const qsizetype dataAt = packet.size() - 3 - 2 * b.DataText().size();
+        *Secret = QByteArray(packet.size(), '\0');
+        for (qsizetype i = dataAt + 2 * passFrom; i < packet.size() - 3; ++i)
+            (*Secret)[i] = 1;
+        (*Secret)[packet.size() - 1] = 1;
+    }
+    return packet;
 }
 
 void TEnter20PassItem::Execute(int64_t ADevID, const QString &APassword)
 {
     if (ADevID > 0 && !APassword.isEmpty()) {
         QByteArray reply;
-        FCmd = PassPacket(ADevID, APassword, 501);
+        FCmd = PassPacket(ADevID, APassword, 501, &FCmdSecret);
         TEnterItem::Execute(ADevID, APassword);
         (void)ReadFrame(Port(), reply, 0);
         // Devices that keep the password elsewhere do not acknowledge register 501.
         if (reply != QByteArray(1, '\x06') && reply != QByteArray("\x7F\x06", 2)) {
-            FCmd = PassPacket(ADevID, APassword, 511);
+            FCmd = PassPacket(ADevID, APassword, 511, &FCmdSecret);
             TEnterItem::Execute(ADevID, APassword);
             (void)ReadFrame(Port(), reply, 0);
         }
     }
     FCmd = EnterCommandBytes("W1");
+    FCmdSecret.clear();
     TEnterItem::Execute(ADevID, APassword);
 }

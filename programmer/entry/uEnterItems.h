@@ -50,6 +50,8 @@ protected:
 
     TEnterItemList *FOwner;
     QByteArray FCmd;
+    // Which bytes of FCmd never reach a log (a password); empty when all may.
+    QByteArray FCmdSecret;
     QString FParams;
     int32_t FPause;
     QString FTitle;
@@ -88,6 +90,8 @@ public:
     using TEnterItem::TEnterItem;
     void Execute(int64_t ADevID, const QString &APassword) override;
 
-    // The password packet for one register code, in the ID form of ADevID.
-    [[nodiscard]] static QByteArray PassPacket(int64_t ADevID, const QString &APassword, int ACode);
+    // The password packet for one register code, in the ID form of ADevID; `Secret` (when given) gets
+    // the mask of its password bytes and check for the log.
+    [[nodiscard]] static QByteArray PassPacket(int64_t ADevID, const QString &APassword, int ACode,
+                                               QByteArray *Secret = nullptr);
 };

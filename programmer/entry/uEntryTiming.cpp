@@ -36,12 +36,12 @@ void WaitMs(int Ms)
     }
 }
 
-void SendEnterCommand(TMyComPort &Port, const QByteArray &Bytes)
+void SendEnterCommand(TMyComPort &Port, const QByteArray &Bytes, const QByteArray &Secret)
 {
     ProcessMessages();
     QElapsedTimer clock;
     clock.start();
-    (void)SendFrame(Port, Bytes, true);
+    (void)SendFrame(Port, Bytes, true, Secret);
     if (clock.nsecsElapsed() < qint64(kSendTopUpBelowMs) * 1000000)
         WaitMs(kSendTopUpMs);
 }

@@ -16,8 +16,8 @@ void WaitMs(int Ms);
 
 // Sends one command as the series does: events first, then the bytes with the wait for their
 // transmission; a send that took under 10 ms is topped up by 40 ms, so no command follows the last one
-// sooner than a device can take it.
-void SendEnterCommand(TMyComPort &Port, const QByteArray &Bytes);
+// sooner than a device can take it. `Secret` marks the bytes the log must not show.
+void SendEnterCommand(TMyComPort &Port, const QByteArray &Bytes, const QByteArray &Secret = {});
 
 constexpr int kSendTopUpBelowMs = 10;
 constexpr int kSendTopUpMs = 40;

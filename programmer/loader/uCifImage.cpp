@@ -1,6 +1,26 @@
 #include "uCifImage.h"
 
+#include "uCifUtils.h"
+#include "uLoaderCmds.h"
 #include "uLoaderFrames.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString badSize(qint64 size)
+{
+    return QStringLiteral("Некорректный размер программы >> ") + QString::number(size);
+}
+
+// The device gets exactly the file's bytes: an image that would run past the file's end, or whose
+// length the start command cannot carry, is no image of this file.
+bool fits(qint64 size, qint64 available)
+{
+    return size > 0 && size <= available && size <= qint64(kMaxWireLength);
+}
+
+} // namespace
 
 QString CifWriteImage(const QByteArray &File, bool Multi, QByteArray &Image, int32_t &Size)
 {
@@ -9,21 +29,40 @@ QString CifWriteImage(const QByteArray &File, bool Multi, QByteArray &Image, int
     if (!Multi && File.size() <= 3)
         return QStringLiteral("Размер файла меньше 4 байт");
     if (!Multi && File.startsWith("3CiF")) {
+        if (!fits(File.size(), File.size()))
+            return badSize(File.size());
         Image = File;
         Size = int32_t(File.size());
         return QString();
     }
     if (File.startsWith(".CiF") && File.size() >= 8) {
-        Size = int32_t(GetLE(File, 4, 4) + 4);
+        // The length field goes out with the payload it announces.
+        const qint64 size = qint64(GetLE(File, 4, 4)) + 4;
+        if (!fits(size, File.size() - 4))
+            return badSize(size);
+        Size = int32_t(size);
         Image = File.mid(4);
         return QString();
     }
     // A file too short for its header reads as zero bytes there, which no program size passes.
     const QByteArray head = (File.left(3) + QByteArray(3, '\0')).left(3);
     const uint32_t size = uint32_t(GetLE(head, 0, 3)) & 0x7FFFFF;
-    if (size < 6 || size > uint32_t(File.size()))
-        return QStringLiteral("Некорректный размер программы >> ") + QString::number(size);
+    if (size < 6 || !fits(size, File.size() - 3))
+        return badSize(size);
     Size = int32_t(size);
     Image = File.mid(3);
     return QString();
+}
+
+QString LoadCifImage(const QString &FileName, bool Multi, QByteArray &Image, int32_t &Size)
+{
+    Image.clear();
+    Size = 0;
+    QByteArray file;
+    QString err = LoadFileBytes(FileName, file);
+    if (err.isEmpty())
+        err = CifWriteImage(file, Multi, Image, Size);
+    if (err.isEmpty())
+        return err;
+    return QFileInfo(FileName).fileName() + QStringLiteral(": ") + err;
 }

@@ -23,12 +23,21 @@ EUnknownFormat::EUnknownFormat() : ECif("Неподдерживаемый фор
 QString LoadFileBytes(const QString &fileName, QByteArray &bytes)
 {
     bytes.clear();
+    // A device, a pipe or a socket has no end to read to (a pipe may never answer at all); and a
+    // firmware file the formats cannot describe is no firmware file, so none is read whole.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("Не обычный файл: ") + fileName;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
-    QByteArray all = file.readAll();
+    if (file.size() > cMaxFirmwareFileSize)
+        return QStringLiteral("Файл больше %1 байт: ").arg(cMaxFirmwareFileSize) + fileName;
+    QByteArray all = file.read(cMaxFirmwareFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         return file.errorString();
+    if (all.size() > cMaxFirmwareFileSize)
+        return QStringLiteral("Файл больше %1 байт: ").arg(cMaxFirmwareFileSize) + fileName;
     bytes = std::move(all);
     return QString();
 }

@@ -27,8 +27,12 @@ constexpr qint64 cOldImageLarge = 274947;
 // The record type that marks a loader image.
 constexpr quint16 cLoaderRecordType = 100;
 
+// The largest file any firmware form describes: a 24-bit image behind its longest header.
+constexpr qint64 cMaxFirmwareFileSize = 0xFFFFFF + 4;
+
 // Reads the whole file, sharing it with other readers and writers. Returns the platform's message
-// on failure (bytes then empty), an empty text on success.
+// on failure (bytes then empty), an empty text on success. Only a regular file of at most
+// cMaxFirmwareFileSize bytes is read.
 [[nodiscard]] QString LoadFileBytes(const QString &fileName, QByteArray &bytes);
 
 // True when the image is a plain CIF holding a loader record. Any other image is simply not a

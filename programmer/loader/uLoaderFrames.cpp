@@ -20,30 +20,6 @@ std::shared_ptr<ISafeLogger> loaderLog()
     return log;
 }
 
-// The plain and emergency password checks carry the password in body bytes 5..8; the log shows
-// those bytes as "**" so no password ever stands in a log file.
-QString maskedPasswordHex(const QByteArray &frame)
-{
-    QStringList parts = TCommonLogger::BufToHex(frame).split(QLatin1Char(' '));
-    int logical = 0, current = 0; // position in the unstuffed frame: start, command, 4 ID bytes, password
-    bool prevTail = false;
-    for (int i = 0; i < frame.size(); ++i) {
-        const bool tail =
-            i >= 2 && !prevTail && uint8_t(frame[i]) == kFrameStart && uint8_t(frame[i - 1]) == kFrameStart;
-        if (!tail)
-            current = logical++;
-        if (current >= 6 && current <= 9)
-            parts[i] = QStringLiteral("**");
-        prevTail = tail;
-    }
-    return parts.join(QLatin1Char(' '));
-}
-
-bool isPasswordFrame(const QByteArray &frame)
-{
-    return frame.size() > 1 && (uint8_t(frame[1]) == 0x8D || uint8_t(frame[1]) == 0x8F);
-}
-
 } // namespace
 
 QByteArray StuffFrame(const QByteArray &data)
@@ -82,6 +58,39 @@ QByteArray MakeFrame(const QByteArray &body)
     withCheck.append(char(crc >> 8));
     withCheck.append(char(crc & 0xFF));
     return QByteArray(1, char(kFrameStart)) + StuffFrame(withCheck);
+}
+
+QByteArray MakeFrameMasked(const QByteArray &body, const QByteArray &bodySecret, TSecretMask &wireSecret)
+{
+    const QByteArray wire = MakeFrame(body);
+    wireSecret = TSecretMask(wire.size(), '\0');
+    bool any = false;
+    // Walk the wire beside the body: a doubled 0x9B is two wire bytes for one body byte.
+    int w = 1;
+    for (int i = 0; i < body.size(); ++i) {
+        const bool secret = i < bodySecret.size() && bodySecret[i] != 0;
+        any = any || secret;
+        const int width = uint8_t(body[i]) == kFrameStart ? 2 : 1;
+        for (int k = 0; k < width; ++k)
+            wireSecret[w + k] = secret ? 1 : 0;
+        w += width;
+    }
+    if (!any) {
+        wireSecret.clear();
+        return wire;
+    }
+    for (; w < wire.size(); ++w)
+        wireSecret[w] = 1;
+    return wire;
+}
+
+QString MaskedHex(const QByteArray &wire, const TSecretMask &secret)
+{
+    QStringList parts = TCommonLogger::BufToHex(wire).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i < parts.size() && i < secret.size(); ++i)
+        if (secret[i] != 0)
+            parts[i] = QStringLiteral("**");
+    return parts.join(QLatin1Char(' '));
 }
 
 int UnstuffedLength(const QByteArray &raw, bool *pendingPair)
@@ -134,12 +143,12 @@ bool EchoSuppression()
     return gEchoOn;
 }
 
-uint32_t SendFrame(TMyComPort &Port, const QByteArray &Frame, bool Wait)
+uint32_t SendFrame(TMyComPort &Port, const QByteArray &Frame, bool Wait, const TSecretMask &Secret)
 {
     Port.ClearBuffers();
     const uint32_t written = Port.WriteStr(Frame);
     if (LoaderLogOn()) {
-        LogFrame(Frame, true);
+        LogFrame(Frame, true, Secret);
         if (written < uint32_t(Frame.size()))
             LogText(Port.LastErrorStr());
     }
@@ -149,7 +158,7 @@ uint32_t SendFrame(TMyComPort &Port, const QByteArray &Frame, bool Wait)
         QByteArray echo;
         Port.ReadStr(echo, written);
         if (LoaderLogOn())
-            LogFrame(echo, false);
+            LogFrame(echo, false, Secret);
     }
     return written;
 }
@@ -157,17 +166,10 @@ uint32_t SendFrame(TMyComPort &Port, const QByteArray &Frame, bool Wait)
 uint32_t ReadFrame(TMyComPort &Port, QByteArray &Data, uint32_t Count)
 {
     Data.clear();
-    if (Count > 0) {
+    if (Count > 0)
         Port.ReadStr(Data, Count);
-    } else {
-        Data.reserve(1024);
-        char b = 0;
-        while (Port.ReadBuffer(&b, 1) == 1) {
-            if (Data.size() == Data.capacity())
-                Data.reserve(Data.capacity() + 1024);
-            Data.append(b);
-        }
-    }
+    else
+        Port.ReadUntilSilence(Data);
     LogFrame(Data, false);
     return uint32_t(Data.size());
 }
@@ -183,24 +185,22 @@ bool SetPortSpeed(TMyComPort &Port, uint32_t Rate)
     return Port.ApplyParams();
 }
 
-void LogFrame(const QByteArray &Data, bool Sent)
+void LogFrame(const QByteArray &Data, bool Sent, const TSecretMask &Secret)
 {
     auto log = loaderLog();
-    if (Sent && isPasswordFrame(Data)) {
-        ICommonLogger *l = log->Lock();
-        l->AddEmptyLine();
-        const bool sized = l->UseSizeForHexData();
-        l->SetUseSizeForHexData(false);
-        const QString size =
-            sized ? (QStringLiteral("[%1] ").arg(Data.size())).leftJustified(6, QLatin1Char(' ')) : QString();
-        l->AddStr(size + maskedPasswordHex(Data), true, QStringLiteral(">>"));
-        l->SetUseSizeForHexData(sized);
-        log->Unlock();
-        return;
-    }
     if (Sent && !Data.isEmpty())
         log->AddEmptyLine();
-    log->AddHexData(Data, Sent);
+    if (Secret.isEmpty()) {
+        log->AddHexData(Data, Sent);
+        return;
+    }
+    // The same line as a hex dump, with the secret bytes shown as "**".
+    ICommonLogger *l = log->Lock();
+    const QString size = l->UseSizeForHexData()
+        ? (QStringLiteral("[%1] ").arg(Data.size())).leftJustified(6, QLatin1Char(' '))
+        : QString();
+    l->AddStr(size + MaskedHex(Data, Secret), true, Sent ? QStringLiteral(">>") : QStringLiteral("<<"));
+    log->Unlock();
 }
 
 void LogText(const QString &Text)

@@ -16,6 +16,16 @@ QByteArray StuffFrame(const QByteArray &data);
 QByteArray UnstuffFrame(const QByteArray &data);
 // 0x9B followed by the stuffed body and check.
 QByteArray MakeFrame(const QByteArray &body);
+
+// Which bytes of a frame on the wire never reach a log (a password, a salted digest): one byte per
+// wire byte, non-zero for a secret one. Empty: the whole frame may be logged.
+using TSecretMask = QByteArray;
+// MakeFrame of `body`, and in `wireSecret` the mask of the body bytes marked in `bodySecret` (one byte
+// per body byte, non-zero = secret). The check value goes with them: computed over a secret, it
+// narrows the secret down.
+QByteArray MakeFrameMasked(const QByteArray &body, const QByteArray &bodySecret, TSecretMask &wireSecret);
+// The frame as hex with "**" for each secret byte.
+QString MaskedHex(const QByteArray &wire, const TSecretMask &secret);
 // Bytes of a received frame from the start byte to the check, counting each doubled 0x9B once; a
 // trailing lone 0x9B means its partner is still due (`pendingPair`).
 int UnstuffedLength(const QByteArray &raw, bool *pendingPair = nullptr);
@@ -31,12 +41,13 @@ bool LoaderLogOn();
 void SetEchoSuppression(bool on);
 bool EchoSuppression();
 
-uint32_t SendFrame(TMyComPort &Port, const QByteArray &Frame, bool Wait);
+// `Secret` masks the frame in the log, and the echo of it that a two-wire line sends back.
+uint32_t SendFrame(TMyComPort &Port, const QByteArray &Frame, bool Wait, const TSecretMask &Secret = {});
 uint32_t ReadFrame(TMyComPort &Port, QByteArray &Data, uint32_t Count);
 void WaitSent(TMyComPort &Port, uint32_t N);
 [[nodiscard]] bool SetPortSpeed(TMyComPort &Port, uint32_t Rate);
 
-void LogFrame(const QByteArray &Data, bool Sent);
+void LogFrame(const QByteArray &Data, bool Sent, const TSecretMask &Secret = {});
 void LogText(const QString &Text);
 
 QString VersionToStr(uint8_t Version);

@@ -7,8 +7,9 @@
 
 #include "uDigest.h"
 
+#include <openssl/rand.h>
+
 #include <algorithm>
-#include <random>
 #include <thread>
 
 namespace {
@@ -30,23 +31,20 @@ void showLineWarning()
         hook();
 }
 
-// Challenges, salts and test bytes: drawn from one generator so they do not repeat within a run.
-std::mt19937_64 &rng()
+// Challenges, salts and test bytes: a challenge must be unpredictable, so they come from the
+// system's cryptographic generator, which is also safe to call from any thread.
+[[nodiscard]] bool randomBytes(QByteArray &out, int n)
 {
-    static std::mutex lock;
-    static std::mt19937_64 gen{std::random_device{}()};
-    std::lock_guard<std::mutex> g(lock);
-    return gen;
+    out.resize(n);
+    return RAND_bytes(reinterpret_cast<unsigned char *>(out.data()), n) == 1;
 }
 
-uint32_t randomBelow2p31()
-{
-    return uint32_t(rng()() & 0x7FFFFFFF);
-}
+const QString kNoRandom = QStringLiteral("Не удалось получить случайные числа");
 
-bool isSuccessStatus(uint8_t s)
+// A secret mask of `size` body bytes whose last `count` are secret.
+QByteArray secretTail(int size, int count)
 {
-    return s == 0x00 || s == 0x80 || s == 0xFF;
+    return QByteArray(size - count, '\0') + QByteArray(count, '\1');
 }
 
 // Puts the busy flag back however the exchange ends.
@@ -56,34 +54,12 @@ struct TBusyScope
     ~TBusyScope() { SetExchangeBusy(previous); }
 };
 
-const QString kNoAnswer = QStringLiteral("Устройство не отвечает");
-const QString kReadError = QStringLiteral("Ошибка чтения из COM-порта");
-const QString kBadCrc = QStringLiteral("Неверная контрольная сумма");
 const QString kParseError = QStringLiteral("Ошибка при разборе ответа");
 const QString kIdentFailed = QStringLiteral("Не удалось получить идентификационную информацию");
 
 } // namespace
 
 // ---- records ---------------------------------------------------------------------------------------
-
-uint64_t TTlvCmd::AsUInt() const
-{
-    switch (value.size()) {
-    case 1:
-    case 2:
-    case 4:
-    case 8: return GetLE(value, 0, int(value.size()));
-    default: return ~uint64_t(0);
-    }
-}
-
-int FindTlv(const TTlvCmdArray &items, uint8_t tag)
-{
-    for (int i = 0; i < items.size(); ++i)
-        if ((items[i].tag & 0x7F) == (tag & 0x7F))
-            return i;
-    return -1;
-}
 
 QByteArray RecordHash(const QByteArray &signedPart)
 {
@@ -190,6 +166,7 @@ void TProg::SetComPort(TMyComPort *Port)
     if (FComPort)
         FComPort->SetOnLog(nullptr);
     FComPort = Port;
+    FLateReplyDue = false;
     routePortLog();
 }
 
@@ -235,204 +212,146 @@ QString TProg::fail(const QString &text)
     return text;
 }
 
-QByteArray TProg::CmdWithId(uint32_t ID, uint8_t shortCmd, uint8_t longCmd)
+uint32_t LateReplyGuardMs(uint32_t ReadTimeoutMs)
 {
-    QByteArray body;
-    if (ID < 0x10000) {
-        body.append(char(shortCmd));
-        PutLE(body, ID, 2);
-    } else {
-        body.append(char(longCmd));
-        PutLE(body, ID, 4);
-    }
-    return body;
+    // A device or converter that misses its time-out is seldom late by more than one more time-out;
+    // the bounds keep a zero time-out from draining nothing and a long one from stalling the line.
+    constexpr uint32_t kMinGuardMs = 20, kMaxGuardMs = 2000;
+    return std::clamp(ReadTimeoutMs, kMinGuardMs, kMaxGuardMs);
 }
 
-void TProg::readRest(QByteArray &raw, int ReplyLen, uint8_t cmd, int TlvCount)
+void TProg::drainLateReply()
+{
+    // The answer to an unanswered request may still arrive; read as the answer to the next send it
+    // would put one block where another belongs. So the line must stay quiet for the guard first.
+    // The port logs what it dropped.
+    if (!FLateReplyDue)
+        return;
+    FLateReplyDue = false;
+    // The guard is the time-out the first byte of a reply is waited for (all bits set in the
+    // multiplier marks a mode, not a time).
+    const PTimeouts t = FComPort->Timeouts();
+    const uint64_t perByte = t->ReadTotalTimeoutMultiplier == TMyComPort::MAXDWORD ? 0 : t->ReadTotalTimeoutMultiplier;
+    const uint64_t firstByte = std::min<uint64_t>(t->ReadTotalTimeoutConstant + perByte, UINT32_MAX);
+    (void)FComPort->DrainLateBytes(LateReplyGuardMs(uint32_t(firstByte)));
+}
+
+void TProg::readUntilSilence(QByteArray &raw)
+{
+    // The first byte is in: the reply ends when the line falls silent.
+    (void)FComPort->ReadTail(raw);
+}
+
+QByteArray TProg::readReply(const TLoaderCmd &cmd, int TlvCount)
 {
     TMyComPort &port = *FComPort;
-    char b = 0;
-    if (ReplyLen > 0) {
-        // One read for the expected remainder; again only for bytes that doubling pushed back.
-        for (;;) {
-            bool pending = false;
-            const int have = UnstuffedLength(raw, &pending);
-            const int missing = ReplyLen - have + (pending ? 1 : 0);
-            if (missing <= 0)
-                return;
-            QByteArray more;
-            port.ReadStr(more, uint32_t(missing));
-            raw += more;
-            if (more.size() < missing)
-                return;
-        }
+    QByteArray raw;
+    char first = 0;
+    if (port.ReadBuffer(&first, 1) != 1)
+        return raw;
+    raw.append(first);
+    if (uint8_t(first) != kFrameStart)
+        return raw;
+    if (cmd.read == TReplyRead::UntilSilence) {
+        readUntilSilence(raw);
+        return raw;
     }
-    // Byte-at-a-time replies count each doubled 0x9B once.
-    bool pairOpen = false;
-    auto next = [&]() -> int {
-        for (;;) {
-            if (port.ReadBuffer(&b, 1) != 1)
-                return -1;
-            raw.append(b);
-            const uint8_t c = uint8_t(b);
-            if (pairOpen && c == kFrameStart) {
-                pairOpen = false;
-                continue;
-            }
-            pairOpen = c == kFrameStart;
-            return c;
-        }
-    };
-    // The reply's last byte was a 0x9B: its partner is still on the line.
-    auto finishPair = [&] {
-        if (pairOpen && port.ReadBuffer(&b, 1) == 1)
-            raw.append(b);
-    };
-    if (cmd == 0x10) {
-        // Status, first tag and first length are due; each length byte makes its value and the next
-        // tag and length due, or after the last item the two check bytes.
-        int due = 3, items = TlvCount;
-        while (due > 0) {
-            const int c = next();
-            if (c < 0)
-                return;
-            if (--due == 0 && items > 0) {
-                --items;
-                due = c + 2;
-            }
-        }
-        finishPair();
-        return;
+    // A fixed reply in one read for the rest, again only for bytes that doubling pushed back; the
+    // others byte by byte, since only the bytes so far tell how many follow.
+    for (int due = ReplyBytesDue(raw, cmd.read, cmd.replyLen, TlvCount); due > 0;
+         due = ReplyBytesDue(raw, cmd.read, cmd.replyLen, TlvCount)) {
+        const uint32_t ask = cmd.read == TReplyRead::Fixed ? uint32_t(due) : 1;
+        QByteArray more;
+        port.ReadStr(more, ask);
+        raw += more;
+        if (uint32_t(more.size()) < ask)
+            break;
     }
-    if (cmd == 0x8B) {
-        // The version text ends with a 0x00 byte after the status, then the two check bytes.
-        int logical = 1, zeroAt = -1;
-        for (;;) {
-            const int c = next();
-            if (c < 0)
-                return;
-            ++logical;
-            if (zeroAt < 0 && c == 0x00 && logical > 2)
-                zeroAt = logical;
-            if (zeroAt > 0 && logical >= zeroAt + 2) {
-                finishPair();
-                return;
-            }
-        }
-    }
-    while (next() >= 0) {
-    }
+    // An error reply to a fixed-length request may be longer than the answer would have been.
+    if (cmd.read == TReplyRead::Fixed && raw.size() > 1 && uint8_t(raw[1]) == 0x10)
+        readUntilSilence(raw);
+    return raw;
 }
 
-QString TProg::Exchange(const QByteArray &Frame, QByteArray &Reply, int ReplyLen, int TlvCount, int Attempts)
+QString TProg::Exchange(const TLoaderRequest &Request, QByteArray &Reply)
 {
     TBusyScope busy;
     Reply.clear();
     if (!FComPort || !FComPort->Opened())
         return QStringLiteral("COM-порт не открыт");
     TMyComPort &port = *FComPort;
-    const uint8_t cmd = Frame.size() > 1 ? uint8_t(Frame[1]) : 0;
+    const TLoaderCmd &cmd = LoaderCmd(Request.op);
+    TSecretMask secret;
+    const QByteArray frame = MakeFrameMasked(Request.body, Request.secret, secret);
+    const int attempts = Request.attempts > 0 ? Request.attempts : cmd.attempts;
     QString err;
-    for (int attempt = 1; attempt <= Attempts; ++attempt) {
-        const bool last = attempt == Attempts;
-        if (SendFrame(port, Frame, false) < uint32_t(Frame.size())) {
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        const bool last = attempt == attempts;
+        drainLateReply();
+        if (SendFrame(port, frame, false, secret) < uint32_t(frame.size())) {
             err = fail(QStringLiteral("Ошибка записи в COM-порт"));
             continue;
         }
-        if (ReplyLen < 0) {
-            WaitSent(port, uint32_t(Frame.size()));
+        if (cmd.read == TReplyRead::None) {
+            WaitSent(port, uint32_t(frame.size()));
             return QString();
         }
-        char first = 0;
-        if (port.ReadBuffer(&first, 1) != 1) {
-            err = kNoAnswer;
+        const QByteArray raw = readReply(cmd, Request.tlvCount);
+        const TLoaderReply reply = DecodeReply(raw, cmd.read == TReplyRead::Fixed ? cmd.replyLen : 0);
+        if (UseLog() && !raw.isEmpty() && reply.kind != TReplyKind::BadStart)
+            LogFrame(raw, false);
+        err = ReplyErrorText(reply);
+        switch (reply.kind) {
+        case TReplyKind::Ok: Reply = reply.frame; return QString();
+        case TReplyKind::InternalError:
+        case TReplyKind::DeviceError: return fail(err); // the device has decided: no retry
+        case TReplyKind::NoAnswer:
+            FLateReplyDue = true;
             if (last)
                 fail(err);
-            continue;
-        }
-        if (uint8_t(first) != kFrameStart) {
-            err = kReadError;
+            break;
+        case TReplyKind::BadStart:
+            FLateReplyDue = true;
             if (UseLog())
-                LogText(err + QStringLiteral(": ") + TCommonLogger::BufToHex(QByteArray(1, first)));
+                LogText(err + QStringLiteral(": ") + TCommonLogger::BufToHex(raw));
             if (last)
                 showLineWarning();
-            continue;
-        }
-        QByteArray raw(1, first);
-        readRest(raw, ReplyLen, cmd, TlvCount);
-        if (UseLog())
-            LogFrame(raw, false);
-        QByteArray reply = UnstuffFrame(raw);
-        const uint8_t status = reply.size() > 1 ? uint8_t(reply[1]) : 0;
-        if (ReplyLen > 0 && reply.size() < ReplyLen) {
-            if (reply.size() < 2 || (status != 0x01 && status != 0x10)) {
-                err = fail(kReadError);
-                continue;
-            }
-        }
-        if (ReplyLen > 0 && status == 0x10 && reply.size() >= 2) {
-            const int before = int(raw.size());
-            readRest(raw, 0, 0, 0); // an error reply may be longer than the expected one
-            if (raw.size() > before) {
-                if (UseLog())
-                    LogFrame(raw.mid(before), false);
-                reply = UnstuffFrame(raw);
-            }
-        }
-        if (reply.size() < 4) {
-            err = fail(reply.size() < 2 ? kReadError : kBadCrc);
-            if (last && reply.size() >= 2)
-                showLineWarning();
-            continue;
-        }
-        const QByteArray body = reply.mid(1, reply.size() - 3);
-        const uint16_t got = uint16_t(uint8_t(reply[reply.size() - 2]) << 8 | uint8_t(reply[reply.size() - 1]));
-        if (Crc16(body) != got) {
-            err = fail(kBadCrc);
+            break;
+        case TReplyKind::Short:
+            FLateReplyDue = true;
+            fail(err);
+            break;
+        case TReplyKind::BadCheck:
+            fail(err);
             if (last)
                 showLineWarning();
-            continue;
+            break;
+        case TReplyKind::Unreadable: fail(err); break;
         }
-        if (isSuccessStatus(status)) {
-            Reply = reply;
-            return QString();
-        }
-        if (status == 0x01)
-            return fail(QStringLiteral("Внутренняя ошибка устройства"));
-        if (status == 0x10 && body.size() >= 2)
-            return fail(DeviceErrorText(uint8_t(body[1])));
-        err = fail(kParseError);
     }
     return err;
 }
 
-QString TProg::TlvExchange(uint32_t ID, const TTlvCmdArray &Items, TTlvCmdArray &ReplyItems)
+QString TProg::TlvExchange(uint32_t ID, const TTlvCmdArray &Items, TTlvCmdArray &ReplyItems, bool Secret)
 {
     ReplyItems.clear();
-    QByteArray tail;
+    QByteArray tail, tailSecret;
     PutLE(tail, ID, 4);
-    for (const TTlvCmd &it : Items)
+    tailSecret.fill('\0', 4);
+    for (const TTlvCmd &it : Items) {
         tail += it.ToBuf();
-    QByteArray body(1, char(0x10));
+        tailSecret += QByteArray(2, '\0') + QByteArray(it.Len(), Secret ? '\1' : '\0');
+    }
+    QByteArray body = LoaderCmdBody(TLoaderOp::Tlv);
     PutLE(body, uint64_t(1 + 2 + tail.size() + 3), 2); // the whole unstuffed frame
-    body += tail;
+    TLoaderRequest request{TLoaderOp::Tlv, body + tail, int(Items.size())};
+    request.secret = QByteArray(body.size(), '\0') + tailSecret;
     QByteArray reply;
-    const QString err = Exchange(MakeFrame(body), reply, 0, int(Items.size()), 1);
+    const QString err = Exchange(request, reply);
     if (!err.isEmpty())
         return err;
-    // Items follow the status; the last two bytes are the check.
-    int pos = 2;
-    const int end = int(reply.size()) - 2;
-    while (end - pos >= 3 && ReplyItems.size() < 100) {
-        const uint8_t tag = uint8_t(reply[pos]);
-        const int len = uint8_t(reply[pos + 1]);
-        if (pos + 2 + len > end)
-            return fail(kParseError);
-        ReplyItems.push_back(TTlvCmd{tag, reply.mid(pos + 2, len)});
-        pos += 2 + len;
-    }
-    if (end - pos >= 3)
-        return fail(kParseError); // more than a hundred items
+    if (!SplitTlvItems(reply, ReplyItems))
+        return fail(kParseError);
     return QString();
 }
 
@@ -499,9 +418,10 @@ QString TProg::SetMaxSpeed(uint32_t ID)
         return QStringLiteral("COM-порт не открыт");
     TMyComPort &port = *FComPort;
     FNominalSpeed = port.Settings().BaudRate();
-    QByteArray test(200, Qt::Uninitialized);
-    for (char &c : test)
-        c = char(rng()() & 0xFF);
+    constexpr int kTestBytes = 200;
+    QByteArray test;
+    if (!randomBytes(test, kTestBytes))
+        return fail(kNoRandom);
 
     int j = 0;
     (void)FindMaxPortSpeed(j);
@@ -552,12 +472,13 @@ void TProg::SetNominalSpeed()
 QString TProg::GetID(uint32_t &ID, bool OnlyOnce)
 {
     QByteArray reply;
-    QString err = Exchange(MakeFrame(QByteArray(1, '\x0C')), reply, 6, 0, OnlyOnce ? 1 : 9);
+    const TLoaderOp op = OnlyOnce ? TLoaderOp::ReadIdOnce : TLoaderOp::ReadId;
+    QString err = Exchange({op, LoaderCmdBody(op)}, reply);
     if (!err.isEmpty())
         return err;
     ID = uint32_t(GetLE(reply, 2, 2));
     if (ID == 0xFFFF) {
-        err = Exchange(MakeFrame(QByteArray(1, char(0x8C))), reply, 8, 0, 9);
+        err = Exchange({TLoaderOp::ReadLongId, LoaderCmdBody(TLoaderOp::ReadLongId)}, reply);
         if (!err.isEmpty())
             return err;
         ID = uint32_t(GetLE(reply, 2, 4));
@@ -571,9 +492,7 @@ QString TProg::GetVers(uint32_t ID, QString &Value)
     QByteArray reply;
     bool textForm = ID >= 0x10000;
     if (!textForm) {
-        QByteArray body(1, '\x0B');
-        PutLE(body, ID, 2);
-        const QString err = Exchange(MakeFrame(body), reply, 6, 0, 9);
+        const QString err = Exchange({TLoaderOp::Versions, LoaderCmdBody(TLoaderOp::Versions, ID)}, reply);
         if (!err.isEmpty())
             return err;
         const uint8_t loader = uint8_t(reply[2]), program = uint8_t(reply[3]);
@@ -585,9 +504,7 @@ QString TProg::GetVers(uint32_t ID, QString &Value)
         }
     }
     if (textForm) {
-        QByteArray body(1, char(0x8B));
-        PutLE(body, ID, 4);
-        const QString err = Exchange(MakeFrame(body), reply, 0, 0, 9);
+        const QString err = Exchange({TLoaderOp::VersionText, LoaderCmdBody(TLoaderOp::VersionText, ID)}, reply);
         if (!err.isEmpty())
             return err;
         // Start, status, text, 0x00, check.
@@ -608,11 +525,13 @@ QString TProg::CheckPass(uint32_t ID, uint32_t Pass, bool Ex, bool TryCrypt)
         if (supported)
             return err;
     }
-    QByteArray body(1, char(Ex ? 0x8F : 0x8D));
-    PutLE(body, ID, 4);
+    const TLoaderOp op = Ex ? TLoaderOp::EmergencyPassword : TLoaderOp::Password;
+    QByteArray body = LoaderCmdBody(op, ID);
     PutLE(body, Pass, 4);
+    TLoaderRequest request{op, body};
+    request.secret = secretTail(int(body.size()), 4);
     QByteArray reply;
-    const QString err = Exchange(MakeFrame(body), reply, 4, 0, 9);
+    const QString err = Exchange(request, reply);
     if (!err.isEmpty())
         return err;
     return uint8_t(reply[1]) == 0x00 ? QString() : fail(kParseError);
@@ -621,7 +540,13 @@ QString TProg::CheckPass(uint32_t ID, uint32_t Pass, bool Ex, bool TryCrypt)
 QString TProg::CheckPassCrypt(uint32_t ID, uint32_t Pass, bool Ex, bool &IsSupported)
 {
     IsSupported = false;
-    const uint32_t salt = uint32_t((uint64_t(randomBelow2p31()) << 24) + randomBelow2p31());
+    // Any 32 random bits make a salt: the device takes it as sent.
+    QByteArray saltBytes;
+    if (!randomBytes(saltBytes, 4)) {
+        DoProgress(0, 0);
+        return fail(kNoRandom);
+    }
+    const uint32_t salt = uint32_t(GetLE(saltBytes, 0, 4));
     QByteArray hashed;
     PutLE(hashed, salt, 4);
     PutLE(hashed, Pass, 4);
@@ -633,7 +558,7 @@ QString TProg::CheckPassCrypt(uint32_t ID, uint32_t Pass, bool Ex, bool &IsSuppo
     QString result;
     for (int round = 0; round < 50; ++round) {
         TTlvCmdArray reply;
-        result = TlvExchange(ID, {TTlvCmd::Create(3, value)}, reply);
+        result = TlvExchange(ID, {TTlvCmd::Create(3, value)}, reply, true);
         if (!result.isEmpty())
             break;
         if (reply.isEmpty()) {
@@ -660,11 +585,9 @@ QString TProg::CheckPassCrypt(uint32_t ID, uint32_t Pass, bool Ex, bool &IsSuppo
 
 QString TProg::GetIdentInfo(uint32_t ID, TIdentInfo &IdentInfo)
 {
-    uint64_t R1 = randomBelow2p31();
-    for (int i = 0; i < 3; ++i)
-        R1 = R1 * (uint64_t(1) << 24) + randomBelow2p31();
     QByteArray challenge;
-    PutLE(challenge, R1, 8);
+    if (!randomBytes(challenge, 8))
+        return fail(kNoRandom);
     TTlvCmdArray reply;
     const QString err = TlvExchange(ID, {TTlvCmd::Create(2, challenge)}, reply);
     if (!err.isEmpty())
@@ -689,7 +612,7 @@ QString TProg::GetIdentInfo(uint32_t ID, TIdentInfo &IdentInfo)
 QString TProg::ConfirmWrite(uint32_t ID, uint8_t Cmd)
 {
     QByteArray reply;
-    const QString err = Exchange(MakeFrame(CmdWithId(ID, 0x0A, 0x8A)), reply, 4, 0, 9);
+    const QString err = Exchange({TLoaderOp::ConfirmWrite, LoaderCmdBody(TLoaderOp::ConfirmWrite, ID)}, reply);
     if (!err.isEmpty())
         return err;
     const uint8_t status = uint8_t(reply[1]);

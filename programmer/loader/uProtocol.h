@@ -3,6 +3,7 @@
 // versions, password checks and identity records. Every operation returns an error text, empty on success.
 
 #include "uLoaderFrames.h"
+#include "uLoaderReply.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,24 +17,18 @@
 
 class TMyComPort;
 
-// One TLV item of command 0x10.
-struct TTlvCmd
+// One request of the loader protocol: the row of the command table it follows and its body.
+struct TLoaderRequest
 {
-    uint8_t tag = 0;
-    QByteArray value;
-
-    static TTlvCmd Create(uint8_t ATag, const QByteArray &AValue) { return TTlvCmd{ATag, AValue}; }
-    static TTlvCmd Create(uint8_t ATag, const void *AValue, int ASize)
-    {
-        return TTlvCmd{ATag, QByteArray(static_cast<const char *>(AValue), ASize)};
-    }
-    int Len() const { return int(value.size()); }
-    QByteArray ToBuf() const { return QByteArray(1, char(tag)) + QByteArray(1, char(value.size())) + value; }
-    bool IsError() const { return tag & 0x80; }
-    uint64_t AsUInt() const;
+    TLoaderOp op;
+    QByteArray body;      // command byte and arguments, without the check
+    int tlvCount = 0;     // items of a TLV request
+    int attempts = 0;     // 0: the row's count
+    QByteArray secret{};  // one byte per body byte, non-zero for one that never reaches a log
 };
-using TTlvCmdArray = QVector<TTlvCmd>;
-int FindTlv(const TTlvCmdArray &items, uint8_t tag);
+
+// How long the line is drained after a request went unanswered, before anything is sent again.
+uint32_t LateReplyGuardMs(uint32_t ReadTimeoutMs);
 
 // Identity records: the device's answer to a challenge, then its public key signed by the maker.
 struct TIdentAnswer
@@ -128,21 +123,25 @@ public:
                                      const QVector<uint32_t> &Pass);
     // GLen: a byte count, -1 for the whole program, 0 for the length stored in front of the image.
     [[nodiscard]] QString Read(const QString &FN, uint32_t ID, int32_t GLen);
+    // The same into memory: exactly the bytes a file would get.
+    [[nodiscard]] QString ReadImage(uint32_t ID, int32_t GLen, QByteArray &Data);
+    // Reads back what device ID holds and compares it with the image a Write of the same arguments
+    // sent: a device may keep the image as sent or put its 32-bit length in front of it.
+    [[nodiscard]] QString Verify(const QByteArray &TempFile, uint32_t ID, int32_t DLen);
 
-    // Replies come back unstuffed, from the start byte to the check. ReplyLen > 0 is the expected
-    // length, 0 a variable one, -1 none.
-    [[nodiscard]] QString Exchange(const QByteArray &Frame, QByteArray &Reply, int ReplyLen, int TlvCount = 0,
-                                   int Attempts = 9);
-    [[nodiscard]] QString TlvExchange(uint32_t ID, const TTlvCmdArray &Items, TTlvCmdArray &ReplyItems);
-
-    // The command byte and the ID: the short code with a 16-bit ID below 0x10000, else the long one.
-    static QByteArray CmdWithId(uint32_t ID, uint8_t shortCmd, uint8_t longCmd);
+    // Replies come back unstuffed, from the start byte to the check.
+    [[nodiscard]] QString Exchange(const TLoaderRequest &Request, QByteArray &Reply);
+    // `Secret`: the items' values never reach a log.
+    [[nodiscard]] QString TlvExchange(uint32_t ID, const TTlvCmdArray &Items, TTlvCmdArray &ReplyItems,
+                                      bool Secret = false);
 
 private:
     void DoProgress(int32_t Size, int32_t Done);
     void routePortLog();
     QString fail(const QString &text);
-    void readRest(QByteArray &raw, int ReplyLen, uint8_t cmd, int TlvCount);
+    QByteArray readReply(const TLoaderCmd &cmd, int TlvCount);
+    void readUntilSilence(QByteArray &raw);
+    void drainLateReply();
     QString ProposeSpeed(uint32_t ID, uint32_t Rate, uint32_t &DeviceMax, bool &CanTest);
     bool TestSpeed(uint32_t ID, const QByteArray &TestBytes);
     [[nodiscard]] QString StartWrite(uint32_t ID, int32_t DLen);
@@ -157,4 +156,6 @@ private:
     mutable std::mutex FCS;
     bool FSpeedIsSet = false;
     uint32_t FNominalSpeed = 0;
+    // A request went unanswered (or its answer stopped short): its answer may still be on its way.
+    bool FLateReplyDue = false;
 };

@@ -10,11 +10,10 @@
 
 namespace {
 
-constexpr int kBlock = 512;
-constexpr int kBlockReply = 1 + 1 + kBlock + 2; // start, status, data, check
-constexpr int kAttempts = 9;
-constexpr int kMultiTries = 11;
+constexpr int kBlock = kLoaderBlock;
 constexpr uint32_t kSixDigits = 1000000;
+// A device keeps the program's 32-bit length in front of it.
+constexpr int kStoredLengthField = 4;
 
 const QString kCancelled = QStringLiteral("Прервано пользователем");
 
@@ -23,14 +22,22 @@ QString needPassword()
     return DeviceErrorText(2);
 }
 
-// Cut to DLen and padded with zeros to whole blocks; a shorter image is padded up to DLen as well.
+// Cut to DLen and padded with zeros to whole blocks.
 QByteArray prepareImage(const QByteArray &TempFile, int32_t DLen)
 {
-    const int len = std::max<int32_t>(DLen, 0);
-    QByteArray image = TempFile.left(len);
-    const int padded = (len + kBlock - 1) / kBlock * kBlock;
+    QByteArray image = TempFile.left(DLen);
+    const int padded = (DLen + kBlock - 1) / kBlock * kBlock;
     image.append(QByteArray(padded - int(image.size()), '\0'));
     return image;
+}
+
+// The start command carries the length in 24 bits, and an image shorter than its length would be
+// made up with zeros: either way the device would get something else than the file holds.
+QString checkImageLength(const QByteArray &TempFile, int32_t DLen)
+{
+    if (DLen <= 0 || uint32_t(DLen) > kMaxWireLength || DLen > TempFile.size())
+        return QStringLiteral("Некорректный размер программы >> ") + QString::number(DLen);
+    return QString();
 }
 
 // An emergency password may be given with more digits than the device keeps: its last six count.
@@ -55,10 +62,10 @@ int LastBlockAttempts(uint32_t RC)
 
 QString TProg::StartWrite(uint32_t ID, int32_t DLen)
 {
-    QByteArray body = CmdWithId(ID, 0x02, 0x82);
+    QByteArray body = LoaderCmdBody(TLoaderOp::StartWrite, ID);
     PutLE(body, uint32_t(DLen), 3);
     QByteArray reply;
-    return Exchange(MakeFrame(body), reply, 0, 0, kAttempts);
+    return Exchange({TLoaderOp::StartWrite, body}, reply);
 }
 
 QString TProg::UnlockWrite(uint32_t ID, int32_t DLen, uint32_t &Pass, bool &IsExPass)
@@ -92,7 +99,10 @@ QString TProg::UnlockWrite(uint32_t ID, int32_t DLen, uint32_t &Pass, bool &IsEx
 
 QString TProg::Write(const QByteArray &TempFile, uint32_t ID, int32_t DLen, uint32_t Pass, bool IsExPass)
 {
-    QString err = SetMaxSpeed(ID);
+    QString err = checkImageLength(TempFile, DLen);
+    if (!err.isEmpty())
+        return fail(err);
+    err = SetMaxSpeed(ID);
     if (err.isEmpty())
         err = UnlockWrite(ID, DLen, Pass, IsExPass);
     if (!err.isEmpty())
@@ -101,19 +111,19 @@ QString TProg::Write(const QByteArray &TempFile, uint32_t ID, int32_t DLen, uint
     const int blocks = int(image.size()) / kBlock;
     DoProgress(DLen, 0);
     int32_t sent = 0;
-    uint8_t odd = 0;
+    bool second = false;
     for (int b = 0; b < blocks && !FTerminated; ++b) {
-        const QByteArray frame =
-            MakeFrame(CmdWithId(ID, uint8_t(0x04 + odd), uint8_t(0x84 + odd)) + image.mid(b * kBlock, kBlock));
-        const bool last = b == blocks - 1;
-        const int attempts = last ? LastBlockAttempts(FComPort->Timeouts()->ReadTotalTimeoutConstant) : kAttempts;
+        TLoaderRequest block{TLoaderOp::WriteBlock,
+                             LoaderCmdBody(TLoaderOp::WriteBlock, ID, second) + image.mid(b * kBlock, kBlock)};
+        if (b == blocks - 1)
+            block.attempts = LastBlockAttempts(FComPort->Timeouts()->ReadTotalTimeoutConstant);
         QByteArray reply;
-        err = Exchange(frame, reply, 4, 0, attempts);
+        err = Exchange(block, reply);
         if (!err.isEmpty())
             return err;
         sent += kBlock;
         DoProgress(DLen, sent);
-        odd ^= 1;
+        second = !second;
     }
     return sent < DLen ? fail(kCancelled) : QString();
 }
@@ -134,6 +144,9 @@ QString TProg::UnlockMultiWrite(uint32_t ID, int32_t DLen, uint32_t Pass)
 
 QString TProg::MultiWrite(const QByteArray &TempFile, const TIDs &IDs, int32_t DLen, const QVector<uint32_t> &Pass)
 {
+    const QString bad = checkImageLength(TempFile, DLen);
+    if (!bad.isEmpty())
+        return fail(bad);
     // The devices share one line at its nominal rate: no speed negotiation.
     for (int i = 0; i < IDs.size(); ++i) {
         const uint32_t p = i < Pass.size() ? Pass[i] : Pass.value(0, 0);
@@ -145,14 +158,16 @@ QString TProg::MultiWrite(const QByteArray &TempFile, const TIDs &IDs, int32_t D
     const int blocks = int(image.size()) / kBlock;
     DoProgress(DLen, 0);
     int32_t done = 0;
-    uint8_t code = 0x06;
+    bool second = false;
     for (int b = 0; b < blocks && !FTerminated; ++b) {
-        const QByteArray frame = MakeFrame(QByteArray(1, char(code)) + image.mid(b * kBlock, kBlock));
+        const QByteArray body = LoaderCmdBody(TLoaderOp::Broadcast, 0, second);
+        const uint8_t code = uint8_t(body[0]);
+        const TLoaderRequest broadcast{TLoaderOp::Broadcast, body + image.mid(b * kBlock, kBlock)};
         QString err;
         bool good = false;
-        for (int t = 0; t < kMultiTries && !good && !FTerminated; ++t) {
+        for (int t = 0; t < kMultiWriteTries && !good && !FTerminated; ++t) {
             QByteArray none;
-            err = Exchange(frame, none, -1, 0, kAttempts);
+            err = Exchange(broadcast, none);
             // Every device must hold the block; one that does not makes it go out again to all.
             for (int i = 0; err.isEmpty() && i < IDs.size(); ++i) {
                 err = ConfirmWrite(IDs[i], code);
@@ -165,20 +180,35 @@ QString TProg::MultiWrite(const QByteArray &TempFile, const TIDs &IDs, int32_t D
             return FTerminated ? fail(kCancelled) : err;
         done += kBlock;
         DoProgress(DLen, done);
-        code = code == 0x06 ? 0x07 : 0x06;
+        second = !second;
     }
     return done < DLen ? fail(kCancelled) : QString();
 }
 
 QString TProg::Read(const QString &FN, uint32_t ID, int32_t GLen)
 {
+    QByteArray data;
+    const QString err = ReadImage(ID, GLen, data);
+    if (!err.isEmpty())
+        return err;
+    // An existing file is replaced only by a complete copy: a full disk leaves it as it was.
+    const QString saved = SaveFileSafely(FN, data);
+    return saved.isEmpty() ? QString() : fail(saved);
+}
+
+QString TProg::ReadImage(uint32_t ID, int32_t GLen, QByteArray &Data)
+{
+    Data.clear();
+    // The start command carries the length in 24 bits: a larger one would reach the device cut.
+    if (GLen < -1 || (GLen != -1 && uint32_t(GLen) > kMaxWireLength))
+        return fail(QStringLiteral("Недопустимая длина чтения: ") + QString::number(GLen));
     QString err = SetMaxSpeed(ID);
     if (!err.isEmpty())
         return err;
-    QByteArray body = CmdWithId(ID, 0x03, 0x83);
+    QByteArray body = LoaderCmdBody(TLoaderOp::StartRead, ID);
     PutLE(body, GLen == -1 ? uint32_t(cOldImageLarge) : uint32_t(GLen), 3);
     QByteArray reply;
-    err = Exchange(MakeFrame(body), reply, 0, 0, kAttempts);
+    err = Exchange({TLoaderOp::StartRead, body}, reply);
     if (!err.isEmpty())
         return err;
     // A length learned from the first block: until then one byte, so that one block is read.
@@ -187,34 +217,62 @@ QString TProg::Read(const QString &FN, uint32_t ID, int32_t GLen)
     DoProgress(GLen, 0);
     QByteArray data;
     bool first = true;
-    uint8_t odd = 0;
+    bool second = false;
     while (data.size() < target && !FTerminated) {
-        err = Exchange(MakeFrame(CmdWithId(ID, uint8_t(0x08 + odd), uint8_t(0x88 + odd))), reply, kBlockReply, 0,
-                       kAttempts);
+        err = Exchange({TLoaderOp::ReadBlock, LoaderCmdBody(TLoaderOp::ReadBlock, ID, second)}, reply);
         if (!err.isEmpty())
             return err;
         QByteArray block = reply.mid(2, kBlock);
         if (first && GLen == -1) {
             // A signed program carries its length in front; an old one has one of two fixed sizes.
-            if (hasSignature(block.mid(4, 4))) {
-                target = int64_t(GetLE(block, 0, 4));
-                block.remove(0, 4);
+            if (hasSignature(block.mid(kStoredLengthField, 4))) {
+                target = int64_t(GetLE(block, 0, kStoredLengthField));
+                block.remove(0, kStoredLengthField);
             } else {
                 const uint32_t size = uint32_t(GetLE(block, 0, 3)) & 0x7FFFFF;
                 target = size > cOldImageSmall ? cOldImageLarge : cOldImageSmall;
             }
         } else if (first && GLen == 0) {
-            target = int64_t(GetLE(block, 0, 4));
-            block.remove(0, 4);
+            target = int64_t(GetLE(block, 0, kStoredLengthField));
+            block.remove(0, kStoredLengthField);
         }
+        // What the device claims to hold must fit the length a write can give it.
+        if (first && target > int64_t(kMaxWireLength))
+            return fail(QStringLiteral("Устройство сообщило недопустимую длину программы: ") + QString::number(target));
         first = false;
         data += block;
         DoProgress(int32_t(target), int32_t(data.size()));
-        odd ^= 1;
+        second = !second;
     }
     if (data.size() < target)
         return fail(kCancelled);
-    // An existing file is replaced only by a complete copy: a full disk leaves it as it was.
-    err = SaveFileSafely(FN, data.left(qsizetype(target)));
-    return err.isEmpty() ? QString() : fail(err);
+    Data = data.left(qsizetype(target));
+    return QString();
+}
+
+QString TProg::Verify(const QByteArray &TempFile, uint32_t ID, int32_t DLen)
+{
+    QString err = checkImageLength(TempFile, DLen);
+    if (!err.isEmpty())
+        return fail(err);
+    // A device holds what a write sent (a wrapped program brings its 32-bit length along), or puts
+    // the length it was given in front of it: the bytes read back must be the image either way.
+    const int32_t length = int32_t(std::min<uint32_t>(uint32_t(DLen) + kStoredLengthField, kMaxWireLength));
+    QByteArray held;
+    err = ReadImage(ID, length, held);
+    if (!err.isEmpty())
+        return err;
+    const QByteArray written = TempFile.left(DLen);
+    if (held.startsWith(written))
+        return QString();
+    QByteArray prefix;
+    PutLE(prefix, uint32_t(DLen), kStoredLengthField);
+    if (held.startsWith(prefix) && held.mid(kStoredLengthField).startsWith(written))
+        return QString();
+    // The first difference as stored verbatim, or behind the length when the length is there.
+    const QByteArray got = held.startsWith(prefix) ? held.mid(kStoredLengthField) : held;
+    qsizetype at = 0;
+    while (at < got.size() && at < written.size() && got[at] == written[at])
+        ++at;
+    return fail(QStringLiteral("Программа в устройстве отличается от записанной: первое отличие в байте %1").arg(at));
 }

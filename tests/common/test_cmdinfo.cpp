@@ -6,7 +6,8 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("ZirelBackupUtility.exe op=R dev=624K proto=2.0 port=com:COM3 file=\"C:\\a b\\x.dev\"");
+const QString kBase =
+    QStringLiteral("ZirelBackupUtility.exe op=R dev=624K proto=2.0 port=com:COM3 file=\"C:\\a b\\x.dev\"");
 
 TCmdInfo base()
 {
@@ -33,9 +34,12 @@ TEST(CmdInfo, LinesAndWhatTheyMean)
 {
     const TLineCase cases[] = {
         {"the canonical line", kBase, true, [](TCmdInfo &) {}},
-        {"keys in any order, blanks and tabs between", QStringLiteral("p \t file=\"C:\\a b\\x.dev\"  port=com:COM3 proto=2.0\tdev=624K op=R"), true,
+        {"keys in any order, blanks and tabs between",
+         QStringLiteral("p \t file=\"C:\\a b\\x.dev\"  port=com:COM3 proto=2.0\tdev=624K op=R"), true,
          [](TCmdInfo &) {}},
-        {"every optional key", kBase + QStringLiteral(" wnd=18446744073709551615 id=9876543210 apass=111 upass=-5 timeout=900 log=\"D:\\log s\""),
+        {"every optional key",
+         kBase +
+             QStringLiteral(" wnd=18446744073709551615 id=9876543210 apass=111 upass=-5 timeout=900 log=\"D:\\log s\""),
          true,
          [](TCmdInfo &i) {
              i.wnd = 18446744073709551615ull;
@@ -45,13 +49,16 @@ TEST(CmdInfo, LinesAndWhatTheyMean)
              i.timeout = 900;
              i.logdir = QStringLiteral("D:\\log s");
          }},
-        {"empty quote pairs between tokens and inside one", QStringLiteral("p \"\" op=R \"\"dev=624K proto=2.0 port=com:COM3 file=\"C:\\a b\\x.dev\""),
-         true, [](TCmdInfo &) {}},
-        {"quotes around a whole pair", QStringLiteral("p op=R dev=624K proto=2.0 port=com:COM3 \"file=C:\\a b\\x.dev\""), true,
+        {"empty quote pairs between tokens and inside one",
+         QStringLiteral("p \"\" op=R \"\"dev=624K proto=2.0 port=com:COM3 file=\"C:\\a b\\x.dev\""), true,
          [](TCmdInfo &) {}},
-        {"a token without = and one beginning with = are ignored", kBase + QStringLiteral(" verbose =x"), true, [](TCmdInfo &) {}},
+        {"quotes around a whole pair",
+         QStringLiteral("p op=R dev=624K proto=2.0 port=com:COM3 \"file=C:\\a b\\x.dev\""), true, [](TCmdInfo &) {}},
+        {"a token without = and one beginning with = are ignored", kBase + QStringLiteral(" verbose =x"), true,
+         [](TCmdInfo &) {}},
         {"an unknown key is ignored", kBase + QStringLiteral(" speed=fast"), true, [](TCmdInfo &) {}},
-        {"the last of a repeated key holds", kBase + QStringLiteral(" op=W"), true, [](TCmdInfo &i) { i.op = zcmd::opWrite; }},
+        {"the last of a repeated key holds", kBase + QStringLiteral(" op=W"), true,
+         [](TCmdInfo &i) { i.op = zcmd::opWrite; }},
         {"every device word", QStringLiteral("p op=W dev=ИУ proto=Zirel port=bth:COM5 file=x"), true,
          [](TCmdInfo &i) {
              i.op = zcmd::opWrite;
@@ -67,7 +74,8 @@ TEST(CmdInfo, LinesAndWhatTheyMean)
              i.port = QStringLiteral("COM3");
              i.fileName = QStringLiteral("x");
          }},
-        {"a port value that is not of the vocabulary is a COM name", QStringLiteral("p op=R dev=624K proto=2.0 port=/dev/ttyUSB0 file=x"), true,
+        {"a port value that is not of the vocabulary is a COM name",
+         QStringLiteral("p op=R dev=624K proto=2.0 port=/dev/ttyUSB0 file=x"), true,
          [](TCmdInfo &i) {
              i.port = QStringLiteral("/dev/ttyUSB0");
              i.fileName = QStringLiteral("x");
@@ -89,7 +97,10 @@ TEST(CmdInfo, LinesAndWhatTheyMean)
         {"dev missing", QStringLiteral("p op=R proto=2.0 port=COM3 file=x"), false, {}},
         {"proto missing", QStringLiteral("p op=R dev=624K port=COM3 file=x"), false, {}},
         {"port missing", QStringLiteral("p op=R dev=624K proto=2.0 file=x"), false, {}},
-        {"the pairs are only the program name's", QStringLiteral("op=R dev=624K proto=2.0 port=COM3 file=x"), false, {}},
+        {"the pairs are only the program name's",
+         QStringLiteral("op=R dev=624K proto=2.0 port=COM3 file=x"),
+         false,
+         {}},
         {"garbage", QStringLiteral("p \x01\x02 ==== \"\"\" op"), false, {}},
         {"nothing", QString(), false, {}},
     };
@@ -130,18 +141,21 @@ TEST(CmdInfo, WrittenLineReadsBackTheSame)
     for (const TCmdInfo &info : cases) {
         const QString line = info.ToCmdLine();
         TCmdInfo back;
-        ASSERT_TRUE(TCmdInfo::FromCmdLine(QStringLiteral("\"C:\\Program Files\\Z\\ZirelBackupUtility.exe\" ") + line, back))
+        ASSERT_TRUE(
+            TCmdInfo::FromCmdLine(QStringLiteral("\"C:\\Program Files\\Z\\ZirelBackupUtility.exe\" ") + line, back))
             << line.toStdString();
         EXPECT_TRUE(back == info) << line.toStdString();
         // The same after a POSIX start: split into arguments, joined back by the child.
         TCmdInfo viaArgs;
-        ASSERT_TRUE(TCmdInfo::FromCmdLine(ArgsToCmdLine(QStringLiteral("/opt/z/ZirelBackupUtility"), CmdLineToArgs(line)), viaArgs));
+        ASSERT_TRUE(TCmdInfo::FromCmdLine(
+            ArgsToCmdLine(QStringLiteral("/opt/z/ZirelBackupUtility"), CmdLineToArgs(line)), viaArgs));
         EXPECT_TRUE(viaArgs == info) << line.toStdString();
     }
     // The writer's own form: the five pairs first, then only what is set.
     EXPECT_EQ(base().ToCmdLine(), QStringLiteral("op=R dev=624K proto=2.0 port=com:COM3 file=\"C:\\a b\\x.dev\""));
-    EXPECT_EQ(full.ToCmdLine(), QStringLiteral("op=W dev=612MK1STM proto=2-H port=\"bth:/tmp/dev sim/link\" file=\"C:\\a b\\x.dev\" "
-                                               "wnd=4242 id=123456789012 apass=740219 upass=5803 timeout=1200 log=\"/var/log dir\""));
+    EXPECT_EQ(full.ToCmdLine(),
+              QStringLiteral("op=W dev=612MK1STM proto=2-H port=\"bth:/tmp/dev sim/link\" file=\"C:\\a b\\x.dev\" "
+                             "wnd=4242 id=123456789012 apass=740219 upass=5803 timeout=1200 log=\"/var/log dir\""));
 }
 
 // Arguments a shell already unquoted come back as one token each.
@@ -149,8 +163,9 @@ TEST(CmdInfo, ArgumentsFromAShell)
 {
     TCmdInfo got;
     ASSERT_TRUE(TCmdInfo::FromCmdLine(
-        ArgsToCmdLine(QStringLiteral("u"), {QStringLiteral("op=W"), QStringLiteral("dev=624K"), QStringLiteral("proto=2.0"),
-                                            QStringLiteral("port=COM1"), QStringLiteral("file=/home/me/my images/a.dev")}),
+        ArgsToCmdLine(QStringLiteral("u"),
+                      {QStringLiteral("op=W"), QStringLiteral("dev=624K"), QStringLiteral("proto=2.0"),
+                       QStringLiteral("port=COM1"), QStringLiteral("file=/home/me/my images/a.dev")}),
         got));
     EXPECT_EQ(got.fileName, QStringLiteral("/home/me/my images/a.dev"));
 }

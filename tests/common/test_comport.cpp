@@ -1,18 +1,23 @@
 // The port against a real pseudo-terminal: the test plays the device on the master side.
+#include "uComPlatform.h"
 #include "uMyComPort.h"
 #include "uPtyPair.h"
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono;
 using namespace std::chrono_literals;
@@ -56,6 +61,8 @@ TEST(ComPortSettings, StringsAcceptedAndRefused)
         {"115200-8-N-1.5", false, nullptr},     {"115200-8-N-3", false, nullptr},
         {"115200--N-1", false, nullptr},        {"-1-8-N-1", false, nullptr},
         {"9600-8-N", false, nullptr},           {"9600-8-N-1-1", false, nullptr},
+        {"9600-8-Nonsense-1", false, nullptr},  {"9600-8-EN-1", false, nullptr},
+        {"+9600-8-N-1", false, nullptr},        {"4294967296-8-N-1", false, nullptr},
     };
     for (const Case &c : cases) {
         TMyComPort port;
@@ -114,6 +121,57 @@ TEST(ComPortSettings, CharLenAndPrintConfig)
         QStringLiteral("\r\n\r\nTimeouts: \r\n WTM: 1\r\n WTC: 1000\r\n RTI: 0\r\n RTM: 0\r\n RTC: 1000")));
 }
 
+// System error numbers reach callers as the codes their texts are keyed on, and no other number
+// passes for one of them (EIO is numerically 5, the code of a busy port).
+TEST(ComPortErrors, SystemNumbersBecomeTheCodesTheTextsMean)
+{
+    struct Case
+    {
+        int err;
+        int32_t code;
+    } cases[] = {
+        {0, 0},
+        {EBUSY, 5},
+        {EACCES, 5},
+        {EPERM, 5},
+        {ENOENT, 2},
+        {ENODEV, 2},
+        {ENXIO, 2},
+        {EIO, zplat::kErrnoCodeBit | EIO},
+        {ENOTTY, zplat::kErrnoCodeBit | ENOTTY},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(zplat::ErrorCodeFromErrno(c.err), c.code) << c.err;
+        if (c.code & zplat::kErrnoCodeBit) {
+            EXPECT_EQ(TMyComPort::ErrorStr(c.code), qt_error_string(c.err));
+        }
+    }
+}
+
+TEST(ComPortErrors, PortHeldByAnotherProgramIsBusy)
+{
+    TPtyPair pty;
+    ASSERT_FALSE(pty.slavePath().isEmpty());
+    QProcess holder;
+    // flock holds the line for as long as cat runs, that is until its input ends.
+    holder.start(QStringLiteral("flock"), {pty.slavePath(), QStringLiteral("cat")});
+    ASSERT_TRUE(holder.waitForStarted());
+    TMyComPort port;
+    bool busy = false;
+    // flock takes the lock a moment after it started.
+    for (int i = 0; i < 100 && !busy; ++i) {
+        busy = !port.Open(pty.slavePath(), true) && port.LastErrorCode() == 5;
+        if (port.Opened())
+            (void)port.Close();
+        if (!busy)
+            std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(busy) << port.LastErrorCode();
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished());
+    EXPECT_TRUE(port.Open(pty.slavePath(), true)) << port.LastErrorCode();
+}
+
 TEST(ComPortOpen, NamesAndMissingPorts)
 {
     TMyComPort port;
@@ -135,7 +193,8 @@ TEST(ComPortOpen, NamesAndMissingPorts)
     f.close();
     EXPECT_FALSE(port.Open(f.fileName(), true));
     EXPECT_FALSE(port.Opened());
-    EXPECT_NE(port.LastErrorCode(), 0);
+    EXPECT_EQ(port.LastErrorCode(), 2);
+    EXPECT_EQ(port.LastErrorStr(), QStringLiteral("COM-порт не найден"));
 
     // Operations on a closed port fail with their own code and text.
     EXPECT_EQ(port.WriteStr(QByteArray("x")), 0u);
@@ -292,6 +351,75 @@ TEST_F(OpenPort, EchoSuppression)
     EXPECT_EQ(port.EchoCount(), 0);
 }
 
+// Replies of unknown length: the first byte under the port's time-outs, the rest until the line falls
+// silent. The device's pieces go out on a schedule of their own; a case whose gaps a busy machine
+// stretched past the silence proves nothing and runs again.
+TEST_F(OpenPort, ReplyReadUntilSilence)
+{
+    const int silence = int(TMyComPort::ReplySilenceMs);
+    struct Piece
+    {
+        int pauseMs;
+        QByteArray bytes;
+    };
+    struct Case
+    {
+        const char *what;
+        std::vector<Piece> device;
+        QByteArray reply;
+        bool gapsMustStayUnder; // every gap below the silence, or the run is inconclusive
+    } cases[] = {
+        {"gaps just under the silence",
+         {{0, "\x9B"}, {silence - 12, QByteArray(1, '\0')}, {silence - 12, "AB"}, {silence - 12, "CD"}},
+         QByteArray::fromHex("9B00") + "ABCD",
+         true},
+        {"noise after a pause longer than the silence", {{0, "REPLY"}, {silence + 150, "~~~"}}, "REPLY", false},
+        {"a first byte late within the read time-out", {{250, "LA"}, {1, "TE"}}, "LATE", false},
+        {"a silent device", {}, "", false},
+    };
+    port.SetTimeouts(1, 1000, 0, 0, 500);
+    ASSERT_TRUE(port.ApplyTimeouts());
+    const QString timeouts = port.TimeoutsAsString();
+    for (const Case &c : cases) {
+        bool conclusive = false;
+        for (int run = 0; run < 5 && !conclusive; ++run) {
+            port.ClearBuffers();
+            milliseconds longestGap{0};
+            std::thread device([&] {
+                auto due = steady_clock::now();
+                auto last = due;
+                for (const Piece &p : c.device) {
+                    due += milliseconds(p.pauseMs);
+                    std::this_thread::sleep_until(due);
+                    const auto now = steady_clock::now();
+                    if (&p != &c.device.front())
+                        longestGap = std::max(longestGap, duration_cast<milliseconds>(now - last));
+                    pty.send(p.bytes);
+                    last = now;
+                }
+            });
+            QByteArray got;
+            const uint32_t n = port.ReadUntilSilence(got);
+            device.join();
+            conclusive = !c.gapsMustStayUnder || longestGap < milliseconds(silence);
+            if (!conclusive)
+                continue;
+            EXPECT_EQ(got, c.reply) << c.what;
+            EXPECT_EQ(n, uint32_t(c.reply.size())) << c.what;
+            EXPECT_EQ(port.TimeoutsAsString(), timeouts) << c.what << ": the caller's time-outs stay";
+
+            // The next exchange starts clean: what the device left on the line is cleared with the
+            // buffers, and the next reply reads by the same rule.
+            port.ClearBuffers();
+            pty.send("NEXT");
+            got.clear();
+            port.ReadUntilSilence(got);
+            EXPECT_EQ(got, QByteArray("NEXT")) << c.what;
+        }
+        EXPECT_TRUE(conclusive) << c.what << ": the machine never kept the gaps under the silence";
+    }
+}
+
 TEST_F(OpenPort, LateBytesAreDrainedAndTheNextReplyIsRead)
 {
     port.SetTimeouts(0, 100, 0, 0, 300);
@@ -335,6 +463,7 @@ TEST_F(OpenPort, VanishingLineFailsAndPortStaysUsable)
     EXPECT_EQ(port.ReadStr(got, 4), 0u);
     EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - t0).count(), 1000);
     EXPECT_NE(port.LastErrorCode(), 0);
+    EXPECT_NE(port.LastErrorCode(), zplat::ERROR_ACCESS_DENIED) << "a vanished line is not a busy one";
     EXPECT_TRUE(port.Close());
     EXPECT_FALSE(port.Opened());
 }

@@ -48,7 +48,8 @@ TEST(BackupCli, FailuresStopTheChainWithTheirText)
     QTemporaryDir logs;
     const TRun refused = runBackupCli({"--port", sim.path(), "--addr", "1", "--log", logs.path(), "set", "55", "1", "id"});
     EXPECT_EQ(refused.code, 1);
-    EXPECT_TRUE(refused.err.contains("Требуется пароль администратора")) << refused.err.toStdString();
+    // No password given: the factory's is sent, and this controller has another one.
+    EXPECT_TRUE(refused.err.contains("Пароль отклонен")) << refused.err.toStdString();
     EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString(); // id never ran
 
     const TRun params = runBackupCli({"--port", sim.path(), "--addr", "2", "--log", logs.path(), "params"});
@@ -58,6 +59,44 @@ TEST(BackupCli, FailuresStopTheChainWithTheirText)
     const TRun noTarget = runBackupCli({"--port", sim.path(), "--log", logs.path(), "get", "55"});
     EXPECT_EQ(noTarget.code, 1);
     EXPECT_TRUE(noTarget.err.contains("укажите --addr или --id")) << noTarget.err.toStdString();
+}
+
+// Without passwords the factory's are sent: a calibration factor, which needs both, is written.
+TEST(BackupCli, NoPasswordsGivenMeansTheFactoryOnes)
+{
+    TDevsim sim({"controller", "--apass", "740219", "--upass", "5803"});
+    ASSERT_TRUE(sim.ok()) << sim.error().toStdString();
+    QTemporaryDir logs;
+    const TRun r = runBackupCli({"--port", sim.path(), "--addr", "1", "--timeout", "2000", "--log", logs.path(), "set",
+                                 "0x4B", "10230", "get", "0x4B"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.toStdString(), "10230\n");
+    EXPECT_EQ(sim.stat("calibpass"), 1);
+}
+
+// A line another program holds is "busy", and the text names it; a line that is no port is "not found".
+TEST(BackupCli, PortErrorsNameThePort)
+{
+    TDevsim sim({"controller"});
+    ASSERT_TRUE(sim.ok()) << sim.error().toStdString();
+    QTemporaryDir logs;
+    QProcess holder; // holds the line for as long as cat runs, that is until its input ends
+    holder.start("flock", {sim.path(), "cat"});
+    ASSERT_TRUE(holder.waitForStarted());
+    TRun busy;
+    for (int i = 0; i < 50 && !busy.err.contains("занят"); ++i)
+        busy = runBackupCli({"--port", sim.path(), "--log", logs.path(), "id"});
+    EXPECT_EQ(busy.code, 1);
+    EXPECT_TRUE(busy.err.contains("COM-порт занят другим приложением (" + sim.path() + ")")) << busy.err.toStdString();
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished());
+
+    QFile plain(logs.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const TRun notPort = runBackupCli({"--port", plain.fileName(), "--log", logs.path(), "id"});
+    EXPECT_EQ(notPort.code, 1);
+    EXPECT_TRUE(notPort.err.contains("COM-порт не найден (" + plain.fileName() + ")")) << notPort.err.toStdString();
 }
 
 TEST(BackupCli, SilentDeviceAndCommandLineMistakes)

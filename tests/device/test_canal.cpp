@@ -217,3 +217,49 @@ TEST(NetCanal, ActionThreadGetsItsOwnSocket)
         canal->Close();
     }
 }
+
+// A reply that comes after the time-out is never taken for the next request's answer, on any
+// channel. Within the guard time it is drained and its request asked again; later still, the next
+// request drops it because it names another code. The request itself may then go unanswered, but
+// no value is ever another parameter's.
+TEST(Canal, LateReplyIsNeverTheNextRequestsAnswer)
+{
+    struct Row
+    {
+        const char *name;
+        QStringList faults;
+        bool firstAnswered; // the late request gets its own value after all
+    } rows[] = {
+        {"late within the guard time", {"--late", "N<@650"}, true},
+        {"later than the guard, the next one late too", {"--late", "N<@1000", "--late", "N9@250"}, false},
+    };
+    for (const Row &row : rows)
+        for (const char *kind : {"com", "udp", "tcp"}) {
+            SCOPED_TRACE(std::string(row.name) + " over " + kind);
+            // A devsim of its own for each channel: each fault hits one request only.
+            TCtrlRig com(row.faults, 400);
+            TNetRig net(row.faults);
+            ASSERT_TRUE(com.ok() && net.sim.ok() && net.udp > 0 && net.tcp > 0);
+            std::unique_ptr<TCanal> netCanal;
+            if (kind == std::string("udp"))
+                netCanal = std::make_unique<TUdpCanal>("127.0.0.1", net.udp);
+            else if (kind == std::string("tcp"))
+                netCanal = std::make_unique<TTcpCanal>("127.0.0.1", net.tcp);
+            TCanal *canal = netCanal ? netCanal.get() : com.canal.get();
+            canal->SetTimeout(400);
+            ASSERT_TRUE(canal->Open().IsOk());
+            TProto20 proto(canal);
+            QString v60, v57;
+            const TErrCode e60 = proto.ReadParam(1, 60, v60);
+            const TErrCode e57 = proto.ReadParam(1, 57, v57);
+            if (row.firstAnswered || e60.IsOk()) {
+                EXPECT_TRUE(e60.IsOk()) << e60.fCode;
+                EXPECT_EQ(v60, "12");
+            } else {
+                EXPECT_EQ(e60.fCode, TErrCode::errNoAnswer);
+            }
+            EXPECT_TRUE(e57.IsOk()) << e57.fCode;
+            EXPECT_EQ(v57, "100");
+            canal->Close();
+        }
+}

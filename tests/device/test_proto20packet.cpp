@@ -2,6 +2,7 @@
 // and decoding, refusal codes and the extended value groups.
 #include "uProto20.h"
 #include "uProto20Packet.h"
+#include "uReplyExercise.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,13 @@ TEST(Proto20Frame, ReplyCompleteness)
         {good.left(good.size() - 1), false},
         {good.left(good.size() - 1) + char(good.back() ^ 1), false}, // wrong check byte
         {QByteArray(), false},
+        // Damage the check byte cannot see: bit 6 of a character is forced in the check, and the
+        // complements are not in it at all. Only the complement pairs and the header show it.
+        {hex("7f02") + QByteArray("1N0Op0") + hex("0303") + char(('1' ^ '0' ^ 'p' ^ 3) | 0x40), false},
+        {hex("7f02") + QByteArray("1N0O0o") + hex("0303") + good.back(), false},
+        {hex("7f03") + QByteArray("1N0O0O") + hex("0303") + good.back(), false},
+        {hex("7f02") + QByteArray("1N0O") + char(0xB0) + char(0xCF) + hex("0303") + char(('1' ^ '0' ^ 0xB0 ^ 3) | 0x40),
+         false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(p20::IsReplyComplete(c.rx), c.complete) << c.rx.toHex().toStdString();
@@ -100,6 +108,8 @@ TEST(Proto20Frame, ReplyDecoding)
         {hex("7f02") + "1N2" + hex("0303") + "x", -2, 0, ""}, // odd: a character without its complement
         {hex("7f020303") + "x", 0, 0, ""},
         {hex("7f0303") + "x", -2, 0, ""},
+        {hex("7f02") + "1N2L" + hex("0303") + "x", -2, 0, ""}, // a complement that does not match
+        {hex("7f02") + "1N2M" + hex("0304") + "x", -2, 0, ""},
     };
     for (const Case &c : cases) {
         QByteArray data;
@@ -108,6 +118,47 @@ TEST(Proto20Frame, ReplyDecoding)
         EXPECT_EQ(e.DevCode(), c.dev) << c.rx.toHex().toStdString();
         EXPECT_EQ(data.toStdString(), c.data);
     }
+}
+
+// A complete reply that names another code than the one asked is a late answer to an earlier
+// request; replies that name nothing cannot be told apart and are left to the guard time.
+TEST(Proto20Frame, RepliesToOtherRequests)
+{
+    auto reply = [](const QByteArray &data) { return TProto20::FinalizePacket(data, 0, 0); };
+    struct Case
+    {
+        const char *sent;
+        QByteArray rx;
+        bool foreign;
+    } cases[] = {
+        {"N<", reply("<1234"), false},
+        {"N<", reply(">1234"), true},  // the answer to 0x3E
+        {"N^x", reply("^x12"), false}, // 0xA6 echoes "^x"
+        {"N^x", reply("^y12"), true},
+        {"N^x", reply("x12"), true},
+        {"N<", reply(""), false},      // no code to tell: the value parser refuses it
+        {"N<", hex("06"), false},
+        {"N", reply("012<"), false},
+        {"N", reply("^x"), true},      // the extended list
+        {"N^", reply("^x"), false},
+        {"N^", reply("012"), true},
+        {"LQ673", reply("Q673A10000"), false},
+        {"LQ673", reply("Q601A5"), true},
+        {"LQ673", reply("Q6730A5"), true},
+        {"LQ673", reply("S673A9"), false},
+        {"LQ673", reply("S601A9"), true},
+        {"LQ673", reply("T9"), false},
+        {"LR3", reply("Q900A5"), false}, // the third extended parameter, whatever its code
+        {"LR3", reply("R3A5"), false},
+        {"LR3", reply("R2A5"), true},
+        {"MQ443A1", hex("06"), false},
+        {"MQ443A1", reply("S443A7"), false},
+        {"MQ443A1", reply("S501A6"), true},
+        {"MQ443A1", reply("Q443A1"), true}, // a write is never answered with a value
+        {"6", reply("000000123456000000654321"), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(p20::IsForeignReply(c.sent, c.rx), c.foreign) << c.sent << " " << c.rx.toHex().toStdString();
 }
 
 TEST(Proto20Frame, RefusalCodeArithmetic)
@@ -254,12 +305,11 @@ TEST(Proto20Fuzz, DecoderAndValueParserTakeAnyBytes)
             rx.append(structured ? alphabet[int(rng() % alphabet.size())] : char(rng()));
         if (structured && rng() % 2)
             rx = TProto20::FinalizePacket(rx, 0, 0);
-        const bool complete = p20::IsReplyComplete(rx);
+        const char *sent[] = {"N<", "N^x", "N", "N^", "LQ673", "LR3", "MQ443A1", "6"};
+        const QString problem = ExerciseReply(sent[rng() % std::size(sent)], rx);
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
         QByteArray data;
-        const TErrCode e = p20::DecodeReply(rx, data);
-        if (complete && rx.size() > 2) {
-            EXPECT_TRUE(e.IsOk() || e.fCode == -2);
-        }
+        (void)p20::DecodeReply(rx, data);
         int code = 0;
         QString value;
         const TErrCode t = TProto20::Translate_ReadParamEx(structured ? rx : data, code, value);

@@ -1,10 +1,13 @@
 // The parameter tables and the refusal texts: the rows where the two protocols differ and the
 // texts that are computed rather than listed.
+#include "uComPlatform.h"
 #include "uCommonCanal.h"
 #include "uProto20.h"
 #include "uProto2N.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 TEST(ParTables, WhereTheProtocolsDiffer)
 {
@@ -62,7 +65,8 @@ TEST(ParTables, RefusalAndResultTexts)
         {TErrCode::Refusal(-409), "Ошибка с кодом -409"},
         {TErrCode::Ok(), "Нет ошибок"},
         {TErrCode::Code(5), "COM-порт занят другим приложением"},
-        {TErrCode::Code(2), "Ошибка с кодом 2"},
+        // Port errors other than "busy" keep the port's and the system's own texts.
+        {TErrCode::Code(2), "COM-порт не найден"},
         {TErrCode::Code(-1), "Устройство не отвечает"},
         {TErrCode::Code(-2), "Некорректный ответ"},
         {TErrCode::Text("свой текст"), "свой текст"},
@@ -73,6 +77,24 @@ TEST(ParTables, RefusalAndResultTexts)
     };
     for (const Case &c : cases)
         EXPECT_EQ(p.ErrToStrEx(c.err).toStdString(), c.text) << c.err.fCode << " " << c.err.fData.toInt();
+}
+
+TEST(ParTables, PortErrorsNameThePort)
+{
+    TComCanal canal(QStringLiteral("ttyZRL9"));
+    TProto20 p(&canal);
+    struct Case
+    {
+        int32_t code;
+        QString text;
+    } cases[] = {
+        {zplat::ERROR_ACCESS_DENIED, QStringLiteral("COM-порт занят другим приложением (ttyZRL9)")},
+        {zplat::ERROR_FILE_NOT_FOUND, QStringLiteral("COM-порт не найден (ttyZRL9)")},
+        // A line that vanished (EIO is 5 as an errno) is not "busy".
+        {zplat::ErrorCodeFromErrno(EIO), qt_error_string(EIO) + QStringLiteral(" (ttyZRL9)")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(p.ErrToStrEx(TErrCode::Code(c.code)), c.text) << c.code;
 }
 
 TEST(ParTables, Names)

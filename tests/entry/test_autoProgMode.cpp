@@ -1,10 +1,15 @@
 // The whole entry against a device in its working program on a pty: which commands it hears at which
 // settings, the loader search, and what the port looks like afterwards.
 #include "uAutoProgMode.h"
+#include "uCommonLogger.h"
 #include "uEntryTestLine.h"
+#include "uLoaderFrames.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -87,6 +92,39 @@ TEST(AutoProgMode, AdministratorPasswordBeforeTheSwitch)
         EXPECT_EQ(list.Execute(c.id, "1234", TPMDevClasses{pmdOU}), QString());
         EXPECT_EQ(line.trace({"RX", "TX", "SWITCH"}, int(c.wire.size())).join('\n').toStdString(),
                   c.wire.join('\n').toStdString());
+    }
+}
+
+TEST(AutoProgMode, AdministratorPasswordNeverStandsInTheLog)
+{
+    QTemporaryDir dir;
+    GetDbgLogger()->SetDir(dir.path());
+    GetDbgLogger()->Close();
+    SetLoaderLogOn(true);
+    {
+        TEntryTestLine line({"working", "--class", "OU", "--id", "777", "--admin-password", "987654", "--accept", "W1",
+                             "--pass-register", "511"});
+        ASSERT_TRUE(line.ok());
+        TEnterItemList list(&line.port);
+        list.Prepare(TPMDevClasses{pmdOU});
+        list.Clear();
+        list.Add(eik20Pass, "4800-7-E-2", QString(), 0);
+        EXPECT_EQ(list.Execute(777, "987654", TPMDevClasses{pmdOU}), QString());
+    }
+    SetLoaderLogOn(false);
+    const QString file = GetDbgLogger()->CurrentFile();
+    GetDbgLogger()->Close();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    const QString text = QString::fromLatin1(f.readAll());
+    // Every character goes out as itself and its complement: "A987654" would read 41 3E 39 46 38 47 ...
+    EXPECT_FALSE(text.contains("39 46 38 47")) << text.toStdString();
+    EXPECT_FALSE(text.contains("41 3E")) << text.toStdString();
+    // Both registers are still there to read, the password and the check as "**".
+    for (const char *reg : {"35 4A 30 4F 31 4E", "35 4A 31 4E 31 4E"}) {
+        const QRegularExpression line(QStringLiteral(" >> .*%1( \\*\\*)+ 03 03 \\*\\*\\s*$").arg(reg),
+                                      QRegularExpression::MultilineOption);
+        EXPECT_TRUE(line.match(text).hasMatch()) << reg << "\n" << text.toStdString();
     }
 }
 

@@ -1,6 +1,7 @@
 // The image actions against a devsim controller: what a save puts into the image, what a restore
 // writes back, and the round trip that must give a factory-reset controller every restorable value.
 #include "uImageRig.h"
+#include "uImageState.h"
 #include "uReadImage.h"
 #include "uWriteImage.h"
 
@@ -91,35 +92,6 @@ void makeDistinct(QJsonObject &s, const TVariant &v)
         nozzles[k] = z;
     }
     s[QStringLiteral("nozzles")] = nozzles;
-}
-
-// What a restore must bring back: every nozzle's addresses, modes, parameters, factors and
-// totalizers, and the protocol. 323 is the litre totalizer read as a decimal, compared as totalL.
-QJsonObject restorable(const QJsonObject &s)
-{
-    QJsonArray out;
-    for (const QJsonValue &v : s.value(QStringLiteral("nozzles")).toArray()) {
-        QJsonObject z = v.toObject();
-        QJsonObject params = z.value(QStringLiteral("params")).toObject();
-        params.remove(QStringLiteral("323"));
-        z[QStringLiteral("params")] = params;
-        out.append(z);
-    }
-    return {{QStringLiteral("proto"), s.value(QStringLiteral("proto"))}, {QStringLiteral("nozzles"), out}};
-}
-
-// The lines where two states differ, for the failure message.
-QString jsonDiff(const QJsonObject &a, const QJsonObject &b)
-{
-    const QStringList la = QString::fromUtf8(QJsonDocument(a).toJson()).split(QLatin1Char('\n'));
-    const QStringList lb = QString::fromUtf8(QJsonDocument(b).toJson()).split(QLatin1Char('\n'));
-    QString out;
-    for (int i = 0; i < std::max(la.size(), lb.size()); ++i) {
-        const QString x = i < la.size() ? la[i] : QString(), y = i < lb.size() ? lb[i] : QString();
-        if (x != y)
-            out += QStringLiteral("before %1\nafter  %2\n").arg(x, y);
-    }
-    return out;
 }
 
 QStringList variantArgs(const TVariant &v)

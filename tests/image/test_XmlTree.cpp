@@ -1,5 +1,6 @@
 // The device image document: layout, text form, signature, and the file that must never lose an image.
 #include "uCommonEntityTree.h"
+#include "uImageExercise.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -309,4 +312,96 @@ TEST_F(XmlTreeFile, InterruptedSaveKeepsTheOldImage)
     ASSERT_TRUE(next.SaveToFile(fn, err)) << err.toStdString();
     ASSERT_TRUE(back.LoadFromFile(fn, err)) << err.toStdString();
     EXPECT_EQ(back.GetValueByCode(nullptr, xc::DevID), QStringLiteral("99"));
+}
+
+// Documents no image can be are refused while they are read, before they are built: a crafted
+// nesting would overflow the stack when written back, a flood of elements or a huge file would take
+// gigabytes, and a FIFO would never end.
+TEST_F(XmlTreeFile, DocumentsNoImageCanBeAreRefusedBeforeTheyAreBuilt)
+{
+    auto nested = [](int levels) {
+        QByteArray open, close;
+        for (int i = 0; i < levels; ++i) {
+            open += "<a>";
+            close.prepend("</a>");
+        }
+        return open + "x" + close;
+    };
+    // The root and `children` elements under it.
+    auto flood = [](int children) {
+        QByteArray d = "<DEVICE>";
+        for (int i = 0; i < children; ++i)
+            d += "<p/>";
+        return d + "</DEVICE>";
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray doc;
+        bool built;
+    } rows[] = {
+        {"as deep as an image", nested(kXmlMaxDepth), true},
+        {"one level deeper", nested(kXmlMaxDepth + 1), false},
+        {"30000 levels", nested(30000), false},
+        {"as many elements as allowed", flood(kXmlMaxElements - 1), true},
+        {"one element more", flood(kXmlMaxElements), false},
+    };
+    for (const auto &r : rows) {
+        QString err;
+        const auto root = ParseXml(r.doc, err);
+        EXPECT_EQ(root != nullptr, r.built) << r.name;
+        if (!r.built) {
+            EXPECT_EQ(err, ImageCorruptText()) << r.name;
+        }
+    }
+
+    TXmlTree t;
+    QString err;
+    writeAll(path(QStringLiteral("deep.dev")), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + nested(30000));
+    EXPECT_FALSE(t.LoadFromFile(path(QStringLiteral("deep.dev")), err));
+    EXPECT_EQ(err, ImageCorruptText());
+
+    // Sparse: refused by its size, never read.
+    QFile huge(path(QStringLiteral("huge.dev")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(1) << 30));
+    huge.close();
+    EXPECT_FALSE(t.LoadFromFile(huge.fileName(), err));
+    EXPECT_EQ(err, ImageCorruptText());
+
+    const QString fifo = path(QStringLiteral("fifo.dev"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(t.LoadFromFile(fifo, err));
+    EXPECT_TRUE(err.contains(fifo)) << err.toStdString();
+}
+
+// Bounded random damage of a real image, run in every test run under the sanitizers: the loader
+// never crashes, never verifies a document whose text form it cannot reproduce, and what it
+// verifies it saves again unchanged. The libFuzzer target runs the same exercise.
+TEST_F(XmlTreeFile, DamagedImagesTakeNoHarm)
+{
+    TXmlTree t;
+    fillSample(t);
+    QString err;
+    ASSERT_TRUE(t.SaveToFile(path(QStringLiteral("good.dev")), err)) << err.toStdString();
+    const QByteArray good = readAll(path(QStringLiteral("good.dev")));
+    EXPECT_EQ(ExerciseImage(good, path(QStringLiteral("scratch.dev"))), QString());
+    std::mt19937 rng(20261224);
+    const QByteArray pieces[] = {"<", ">", "/", "\"", "&", "&amp;", "<par>", "</par>", "<nozzle>", "<!DOCTYPE a>", "\r\n\t"};
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = good;
+        for (int k = 1 + int(rng() % 4); k > 0; --k) {
+            const int at = int(rng() % uint32_t(bytes.size()));
+            switch (rng() % 4) {
+            case 0: bytes[at] = char(rng()); break;
+            case 1: bytes.truncate(at); break;
+            case 2: bytes.insert(at, pieces[rng() % std::size(pieces)]); break;
+            default: bytes.remove(at, 1 + int(rng() % 8)); break;
+            }
+            if (bytes.isEmpty())
+                bytes = "<";
+        }
+        const QString problem = ExerciseImage(bytes, path(QStringLiteral("scratch.dev")));
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString() << "\n" << bytes.toStdString();
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -129,6 +131,40 @@ TEST(Cif, FileErrorsGiveThePlatformMessage)
     EXPECT_TRUE(bytes.isEmpty());
     EXPECT_FALSE(LoadFileBytes(dir.path(), bytes).isEmpty());
     EXPECT_TRUE(bytes.isEmpty());
+}
+
+TEST(Cif, OnlyRegularFilesOfAFirmwareSizeAreRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath("pipe.cif");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = dir.filePath("big.cif");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(cMaxFirmwareFileSize + 1)); // sparse: no disk used
+    }
+    const QString largest = WriteFile(dir, "largest.cif", QByteArray());
+    {
+        QFile f(largest);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(cMaxFirmwareFileSize));
+    }
+    struct
+    {
+        QString path;
+        QString error;
+    } cases[] = {
+        {fifo, "Не обычный файл: " + fifo}, // would wait for a writer for ever
+        {"/dev/zero", "Не обычный файл: /dev/zero"}, // would never end
+        {big, QStringLiteral("Файл больше %1 байт: ").arg(cMaxFirmwareFileSize) + big},
+        {largest, QString()},
+    };
+    for (const auto &c : cases) {
+        QByteArray bytes;
+        EXPECT_EQ(LoadFileBytes(c.path, bytes), c.error);
+        EXPECT_EQ(bytes.size(), c.error.isEmpty() ? cMaxFirmwareFileSize : 0);
+    }
 }
 
 TEST(Cif, FileSizeByName)

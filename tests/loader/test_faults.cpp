@@ -33,3 +33,43 @@ TEST(LineFaults, DeviceSilentMidWriteEndsWithAClearError)
     EXPECT_LT(seconds, 120);
     EXPECT_EQ(l.sim.stat(QStringLiteral("blocks")), 19);
 }
+
+// A reply that comes after its time-out is never taken for the answer to a later request.
+TEST(LineFaults, AReplyLateOnceIsDrainedNotTakenForTheNextBlock)
+{
+    QTemporaryDir dir;
+    const QByteArray program = TestImage(64 * 1024, QByteArray(".CiF"));
+    ASSERT_TRUE(WriteFileBytes(dir.filePath(QStringLiteral("p")), program));
+    // Every reply 20 ms on its way, so the read is still under way when the late one (the first read
+    // block's, frame 2) comes 820 ms after its request, 320 ms past the time-out.
+    TSimLine l({QStringLiteral("--program"), dir.filePath(QStringLiteral("p")), QStringLiteral("--reply-delay"),
+                QStringLiteral("20"), QStringLiteral("--late-reply"), QStringLiteral("2:800")},
+               500);
+    const QString out = l.file(QStringLiteral("back.cif"));
+    ASSERT_EQ(l.prog.Read(out, 12345, -1), QString());
+    EXPECT_EQ(l.sim.stat(QStringLiteral("late")), 1);
+    EXPECT_TRUE(ReadFileBytes(out) == program) << "no block stands where another belongs";
+}
+
+TEST(LineFaults, RepliesAlwaysLateEndInAnErrorAndNoFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.filePath(QStringLiteral("p")), TestImage(4000, QByteArray(".CiF"))));
+    TSimLine l({QStringLiteral("--program"), dir.filePath(QStringLiteral("p")), QStringLiteral("--reply-delay"),
+                QStringLiteral("800")},
+               500);
+    const QString out = l.file(QStringLiteral("back.cif"));
+    EXPECT_EQ(l.prog.Read(out, 12345, -1), QStringLiteral("Устройство не отвечает"));
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(l.sim.stat(QStringLiteral("frames")), 9) << "each start of the read drained, none answered in time";
+}
+
+TEST(LineFaults, NoiseAfterAStartReplyIsNotTakenIntoIt)
+{
+    // The start reply has no length of its own and ends when the line falls silent; noise the device
+    // makes a while later must neither spoil that reply nor hold up the block that follows it.
+    TSimLine l({QStringLiteral("--noise-after"), QStringLiteral("150")});
+    EXPECT_EQ(l.prog.Write(TestImage(512), 12345, 512, 0, false), QString());
+    EXPECT_EQ(l.sim.stat(QStringLiteral("cmd02")), 1) << "the start went out once";
+    EXPECT_EQ(l.sim.stat(QStringLiteral("programs")), 1);
+}

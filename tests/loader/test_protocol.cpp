@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -186,6 +187,29 @@ TEST(LoaderSpeed, FailsBackToTheNominalRate)
     EXPECT_EQ(l.prog.GetID(id, false), QString()) << "the device still answers at the nominal rate";
 }
 
+// Loaders that answer success alone with an empty item (04 00, 03 00), the item last in the reply.
+TEST(LoaderTlv, EmptySpeedItemStillTestsTheRate)
+{
+    Loader l({QStringLiteral("--empty-tlv-items"), QStringLiteral("--max-baud"), QStringLiteral("115200"),
+              QStringLiteral("--line-limit"), QStringLiteral("38400")});
+    EXPECT_EQ(l.prog.SetMaxSpeed(12345), QString());
+    EXPECT_EQ(l.port.Settings().BaudRate(), 38400u) << "the rates the cable cannot carry fail their test";
+    EXPECT_EQ(l.sim.stat(QStringLiteral("speedconfirms")), 1);
+    uint32_t id = 0;
+    EXPECT_EQ(l.prog.GetID(id, false), QString()) << "the device is still reachable";
+}
+
+TEST(LoaderTlv, EmptyPasswordItemIsAnAcceptance)
+{
+    Loader l({QStringLiteral("--empty-tlv-items"), QStringLiteral("--password"), QStringLiteral("555")});
+    l.fixSpeed();
+    bool supported = false;
+    EXPECT_EQ(l.prog.CheckPassCrypt(12345, 555, false, supported), QString());
+    EXPECT_TRUE(supported);
+    EXPECT_EQ(l.prog.CheckPass(12345, 555, false, true), QString());
+    EXPECT_EQ(l.sim.stat(QStringLiteral("cmd8D")), 0) << "the password never went out in clear";
+}
+
 TEST(LoaderPassword, HashedCheckWithLockOutCountdown)
 {
     Loader l({QStringLiteral("--password"), QStringLiteral("555"), QStringLiteral("--lock-after"), QStringLiteral("1"),
@@ -225,23 +249,43 @@ TEST(LoaderPassword, FallsBackToThePlainCheckWhenHashingIsUnsupported)
 
 TEST(LoaderPassword, PasswordsNeverStandInTheLog)
 {
-    QTemporaryDir dir;
-    GetDbgLogger()->SetDir(dir.path());
-    GetDbgLogger()->Close();
+    // Each check as it leaves: command, ID, then only "**" for the password (or the salt and the
+    // digest it is hashed with) and the check value over it.
+    struct
     {
-        Loader l({QStringLiteral("--password"), QString::number(0x11223344), QStringLiteral("--no-hashed-password")});
-        l.fixSpeed();
-        l.prog.SetUseLog(true);
-        EXPECT_EQ(l.prog.CheckPass(12345, 0x11223344, false, false), QString());
-        l.prog.SetUseLog(false);
+        const char *name;
+        QStringList device;
+        bool emergency;
+        bool tryHashed;
+        const char *sent;
+    } cases[] = {
+        {"plain", {"--no-hashed-password", "--password", "287454020"}, false, false,
+         R"( >> \[12\]  9B 8D 39 30 00 00( \*\*){6}\s*$)"},
+        {"emergency", {"--no-hashed-password", "--emergency-password", "287454020"}, true, false,
+         R"( >> \[12\]  9B 8F 39 30 00 00( \*\*){6}\s*$)"},
+        {"hashed", {"--password", "287454020"}, false, true, R"( >> \[\d+\] *9B 10 25 00 39 30 00 00 03 19( \*\*){27,}\s*$)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        GetDbgLogger()->SetDir(dir.path());
+        GetDbgLogger()->Close();
+        {
+            Loader l(c.device);
+            l.fixSpeed();
+            l.prog.SetUseLog(true);
+            EXPECT_EQ(l.prog.CheckPass(12345, 0x11223344, c.emergency, c.tryHashed), QString());
+            l.prog.SetUseLog(false);
+        }
+        const QString file = GetDbgLogger()->CurrentFile();
+        GetDbgLogger()->Close();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        const QString text = QString::fromLatin1(f.readAll());
+        const QRegularExpression sent(QString::fromLatin1(c.sent), QRegularExpression::MultilineOption);
+        EXPECT_TRUE(sent.match(text).hasMatch()) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("44 33 22 11"))) << text.toStdString();
     }
-    const QString file = GetDbgLogger()->CurrentFile();
-    GetDbgLogger()->Close();
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
-    const QByteArray text = f.readAll();
-    EXPECT_TRUE(text.contains(" >> [12]  9B 8D 39 30 00 00 ** ** ** ** ")) << text.constData();
-    EXPECT_FALSE(text.contains("44 33 22 11"));
 }
 
 TEST(LoaderIdentity, RecordsAndTheirMismatchTexts)

@@ -96,7 +96,7 @@ TEST(FirmwareWrite, BlocksCodesAndPadding)
 TEST(FirmwareWrite, LastBlockTriesFollowTheReadTimeOut)
 {
     // A device that takes far longer than the final wait to program its flash: the client gives up
-    // after its tries, each one read time-out long.
+    // after its tries, each one read time-out long, with the line drained as long again between them.
     struct
     {
         uint32_t rm, rc;
@@ -305,6 +305,91 @@ TEST(FirmwareRead, LengthModesAndSignatures)
             }
         EXPECT_TRUE(sawStart);
     }
+}
+
+TEST(FirmwareRead, LengthsTheLengthFieldCannotCarryAreRefused)
+{
+    QTemporaryDir dir;
+    // A plain CIF kept without a length: its signature read as a length is 1 181 303 603.
+    ASSERT_TRUE(WriteFileBytes(dir.filePath(QStringLiteral("plain")), TestImage(3000, QByteArray("3CiF"))));
+    QByteArray huge;
+    PutLE(huge, 0x7FFFFE10, 4);
+    ASSERT_TRUE(WriteFileBytes(dir.filePath(QStringLiteral("huge")), TestImage(3000, huge + ".CiF")));
+    struct
+    {
+        const char *name;
+        const char *file;
+        int32_t glen;
+        const char *error;
+        qint64 readStarts;
+    } cases[] = {
+        {"from the image, no length kept", "plain", 0, "Устройство сообщило недопустимую длину программы: 1181303603", 1},
+        {"whole, a signature behind a huge length", "huge", -1,
+         "Устройство сообщило недопустимую длину программы: 2147483152", 1},
+        {"asked for more than 24 bits", "plain", 0x1000000, "Недопустимая длина чтения: 16777216", 0},
+        {"asked for a negative length", "plain", -2, "Недопустимая длина чтения: -2", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSimLine l({QStringLiteral("--image"), dir.filePath(QString::fromLatin1(c.file))});
+        const QString out = l.file(QStringLiteral("read.cif"));
+        EXPECT_EQ(l.prog.Read(out, 12345, c.glen), QString::fromUtf8(c.error));
+        EXPECT_FALSE(QFile::exists(out));
+        EXPECT_EQ(l.sim.stat(QStringLiteral("readstarts")), c.readStarts);
+        EXPECT_LE(l.sim.stat(QStringLiteral("readblocks")), 1) << "refused at the first block";
+    }
+}
+
+TEST(FirmwareVerify, ComparesWhatTheDeviceHoldsHoweverItKeepsTheLength)
+{
+    QByteArray wrapped;
+    PutLE(wrapped, 1500, 4);
+    wrapped = TestImage(1504, wrapped + "3CiF"); // a wrapped file's image: its length field, then the program
+    const QByteArray plain = TestImage(1500, QByteArray("3CiF"));
+    struct
+    {
+        const char *name;
+        QStringList storage;
+        QByteArray image;
+    } cases[] = {
+        {"as sent, wrapped", {}, wrapped},
+        {"as sent, plain", {}, plain},
+        {"length in front, wrapped", {QStringLiteral("--length-prefix")}, wrapped},
+        {"length in front, plain", {QStringLiteral("--length-prefix")}, plain},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSimLine l(c.storage);
+        const int32_t size = int32_t(c.image.size());
+        ASSERT_EQ(l.prog.Write(c.image, 12345, size, 0, false), QString());
+        EXPECT_EQ(l.prog.Verify(c.image, 12345, size), QString());
+        QByteArray other = c.image;
+        other[1000] = char(other[1000] ^ 0x20);
+        EXPECT_EQ(l.prog.Verify(other, 12345, size),
+                  QStringLiteral("Программа в устройстве отличается от записанной: первое отличие в байте 1000"));
+    }
+}
+
+TEST(FirmwareWrite, LengthsTheImageCannotFillAreRefusedBeforeSending)
+{
+    const QByteArray image = TestImage(1000);
+    struct
+    {
+        int32_t dlen;
+        const char *error;
+    } cases[] = {
+        {1001, "Некорректный размер программы >> 1001"},
+        {0, "Некорректный размер программы >> 0"},
+        {-1, "Некорректный размер программы >> -1"},
+        {0x1000000, "Некорректный размер программы >> 16777216"},
+    };
+    TSimLine l({});
+    for (const auto &c : cases) {
+        EXPECT_EQ(l.prog.Write(image, 12345, c.dlen, 0, false), QString::fromUtf8(c.error));
+        EXPECT_EQ(l.prog.MultiWrite(image, {12345}, c.dlen, {0}), QString::fromUtf8(c.error));
+        EXPECT_EQ(l.prog.Verify(image, 12345, c.dlen), QString::fromUtf8(c.error));
+    }
+    EXPECT_EQ(l.sim.stat(QStringLiteral("frames")), 0) << "nothing went to the device";
 }
 
 TEST(FirmwareRead, BlockCodesAlternate)

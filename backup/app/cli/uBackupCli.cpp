@@ -1,5 +1,6 @@
 #include "uBackupCli.h"
 
+#include "uDefaultPass.h"
 #include "uImageCli.h"
 #include "uNetCanal.h"
 #include "uProto2N.h"
@@ -159,6 +160,7 @@ QString TBackupCli::setUp(const QMap<QString, QString> &global)
 
     // A password on the command line is visible to every user of the machine; the environment is not.
     const std::pair<const char *, const char *> passes[] = {{"--apass", "BACKUP_APASS"}, {"--upass", "BACKUP_UPASS"}};
+    fProto->GetPass() = DefaultPasswords(); // none given: the factory's, as in the window
     for (size_t i = 0; i < 2; ++i) {
         const QString opt = QLatin1String(passes[i].first);
         const QString text = global.contains(opt) ? global.value(opt) : qEnvironmentVariable(passes[i].second);

@@ -17,6 +17,9 @@
 #ifndef ZRL_REVISION
 #define ZRL_REVISION "unknown"
 #endif
+#ifndef ZRL_VERSION
+#define ZRL_VERSION "0"
+#endif
 
 TfAbout::TfAbout(QWidget *parent) : QDialog(parent)
 {
@@ -28,16 +31,15 @@ TfAbout::TfAbout(QWidget *parent) : QDialog(parent)
     bbIcon->setAutoRaise(true);
     bbIcon->setToolTip(QStringLiteral("Открыть папку программы"));
     bbIcon->setAccessibleName(QStringLiteral("Открыть папку программы"));
-    connect(bbIcon, &QToolButton::clicked, this, [] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()));
-    });
+    connect(bbIcon, &QToolButton::clicked, this,
+            [] { QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath())); });
 
     lProduct = new QLabel(QStringLiteral("Zirel Backup Utility"), this);
     QFont big = lProduct->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
     lProduct->setFont(big);
-    lVersion = new QLabel(QStringLiteral("Версия: ") + QCoreApplication::applicationVersion(), this);
+    lVersion = new QLabel(QStringLiteral("Версия: ") + QStringLiteral(ZRL_VERSION), this);
 
     bbBuildInfo = new QToolButton(this);
     bbBuildInfo->setObjectName(QStringLiteral("bbBuildInfo"));
@@ -46,9 +48,8 @@ TfAbout::TfAbout(QWidget *parent) : QDialog(parent)
     bbBuildInfo->setToolTip(QStringLiteral("Сведения о сборке"));
     bbBuildInfo->setAccessibleName(QStringLiteral("Сведения о сборке"));
     const QDateTime linked = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
-    lBuildInfo = new QLabel(QStringLiteral("Сборка: %1\nРевизия: %2")
-                                .arg(BuildTimeText(linked), QStringLiteral(ZRL_REVISION)),
-                            this);
+    lBuildInfo = new QLabel(
+        QStringLiteral("Сборка: %1\nРевизия: %2").arg(BuildTimeText(linked), QStringLiteral(ZRL_REVISION)), this);
     lBuildInfo->setObjectName(QStringLiteral("lBuildInfo"));
     lBuildInfo->setFrameShape(QFrame::StyledPanel);
     lBuildInfo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -27,7 +27,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QStyle>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QUrl>
@@ -92,7 +91,8 @@ void TfMain::FormCreate()
     rbUdp = new QRadioButton(QStringLiteral("Ethernet (UDP)"), gbCanal);
     rbTcp = new QRadioButton(QStringLiteral("Ethernet (TCP/IP)"), gbCanal);
     auto *rg = new QButtonGroup(this);
-    const std::pair<QRadioButton *, TPortType> radios[] = {{rbCom, ptCom}, {rbBth, ptBth}, {rbUdp, ptUdp}, {rbTcp, ptTcp}};
+    const std::pair<QRadioButton *, TPortType> radios[] = {
+        {rbCom, ptCom}, {rbBth, ptBth}, {rbUdp, ptUdp}, {rbTcp, ptTcp}};
     for (auto [rb, kind] : radios) {
         rg->addButton(rb, kind);
         connect(rb, &QRadioButton::clicked, this, [this, kind = kind] { rgCanalClick(kind); });
@@ -106,7 +106,8 @@ void TfMain::FormCreate()
     ePortNum->setRange(1, 65535);
     lIP = caption(QStringLiteral("IP"), cbPort, gbCanal);
     lPortNum = caption(QStringLiteral("Порт"), ePortNum, gbCanal);
-    cbPort->setAccessibleName(QStringLiteral("Порт связи"));
+    lPortCaption = caption(QStringLiteral("Порт связи"), cbPort, gbCanal);
+    lPortCaption->hide();
     fCanalGrid->addWidget(lIP, 2, 0);
     fCanalGrid->addWidget(lPortNum, 2, 2);
     fCanalGrid->addWidget(ePortNum, 2, 3);
@@ -144,7 +145,7 @@ void TfMain::FormCreate()
     eLogDir = new QLineEdit(QStringLiteral("\\Logs"), gbLog);
     eLogDir->setAccessibleName(QStringLiteral("Папка логов"));
     bbLogDir = new QToolButton(gbLog);
-    bbLogDir->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    bbLogDir->setIcon(FolderIcon());
     bbLogDir->setToolTip(QStringLiteral("Открыть папку с логами"));
     bbLogDir->setAccessibleName(QStringLiteral("Открыть папку с логами"));
     bbLogDir->setFocusPolicy(Qt::StrongFocus);
@@ -165,6 +166,7 @@ void TfMain::FormCreate()
     mLog->setReadOnly(true);
     mLog->setTextInteractionFlags(Qt::TextSelectableByMouse);
     mLog->setFocusPolicy(Qt::StrongFocus);
+    mLog->setTabChangesFocus(true);
     mLog->setAccessibleName(QStringLiteral("Журнал операции"));
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::TypeWriter);
@@ -266,12 +268,16 @@ void TfMain::rgCanalClick(TPortType Kind)
     if (serial) {
         fCanalGrid->addWidget(cbPort, 2, 0, 1, 4);
         cbPort->setEditable(false);
-        cbPort->setAccessibleName(QStringLiteral("Порт связи"));
+        cbPort->setAccessibleName(lPortCaption->text());
+        lIP->setBuddy(nullptr);
+        lPortCaption->setBuddy(cbPort);
         fillPorts(now.PortName);
     } else {
         fCanalGrid->addWidget(cbPort, 2, 1);
         cbPort->setEditable(true);
-        cbPort->setAccessibleName(QStringLiteral("IP"));
+        cbPort->setAccessibleName(lIP->text());
+        lPortCaption->setBuddy(nullptr);
+        lIP->setBuddy(cbPort);
         cbPort->clear();
         cbPort->setEditText(Kind == ptTcp ? now.LocalIP : now.IP);
         ePortNum->setValue(Kind == ptTcp ? now.LocalPort : now.Port);

@@ -52,6 +52,7 @@ public:
     QRadioButton *rbCom, *rbBth, *rbUdp, *rbTcp;
     QComboBox *cbPort;
     QLabel *lIP, *lPortNum;
+    QLabel *lPortCaption; // never shown: names the port list for assistive technology while it spans the group
     QSpinBox *ePortNum, *eTimeout;
     QComboBox *cbType, *cbProto;
     QLineEdit *eID, *eAPass, *eUPass;

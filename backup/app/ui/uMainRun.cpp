@@ -28,7 +28,10 @@ const QString kAllFilter = QStringLiteral("Все файлы (*.*)");
 
 } // namespace
 
-void TfMain::Log(const QString &Text) { fOpLog->Log(Text, pbProgress->value()); }
+void TfMain::Log(const QString &Text)
+{
+    fOpLog->Log(Text, pbProgress->value());
+}
 
 void TfMain::runOrAbort(TOperationKind Kind, QPushButton *Button)
 {
@@ -43,6 +46,7 @@ void TfMain::runOrAbort(TOperationKind Kind, QPushButton *Button)
             ask.Kind = zdlg::TFileAskKind::Save;
             ask.Title = bbSave->text();
             ask.Filter = kDevFilter;
+            ask.DefaultSuffix = QStringLiteral("dev");
         } else {
             ask.Kind = zdlg::TFileAskKind::Open;
             ask.Title = bbRestore->text();
@@ -52,7 +56,7 @@ void TfMain::runOrAbort(TOperationKind Kind, QPushButton *Button)
         if (file.isEmpty())
             return;
         if (Kind == okSave && QFileInfo(file).suffix().isEmpty())
-            file += QStringLiteral(".dev");
+            file += QStringLiteral(".dev"); // a name that came without the dialog's suffix
     }
     startOperation(Kind, Button, file);
 }

@@ -49,3 +49,23 @@ QIcon UtilityIcon()
         icon.addPixmap(UtilityPixmap(s));
     return icon;
 }
+
+QIcon FolderIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 16.0, size / 16.0);
+        p.setPen(QPen(QColor(0x8a, 0x62, 0x10), 0.8));
+        p.setBrush(QColor(0xe8, 0xb4, 0x3c));
+        p.drawPolygon(QPolygonF(
+            {QPointF(1, 3), QPointF(6, 3), QPointF(7.5, 4.5), QPointF(14, 4.5), QPointF(14, 13), QPointF(1, 13)}));
+        p.setBrush(QColor(0xf7, 0xd3, 0x6b));
+        p.drawPolygon(QPolygonF({QPointF(3, 7), QPointF(15.5, 7), QPointF(13.5, 13), QPointF(1, 13)}));
+        icon.addPixmap(pm);
+    }
+    return icon;
+}

@@ -22,7 +22,10 @@ int box(QWidget *Parent, QMessageBox::Icon Icon, const QString &Title, const QSt
 
 } // namespace
 
-int TWindowDialogs::AskUstSwitch() { return TfMsgBox::Ask(); }
+int TWindowDialogs::AskUstSwitch()
+{
+    return TfMsgBox::Ask();
+}
 
 void TWindowDialogs::ShowSwitchChange(const QString &Text)
 {

@@ -322,24 +322,7 @@ QString TProgrammerCli::withProgress(const QString &what, const std::function<QS
 
 QString TProgrammerCli::verify(uint32_t id, const QByteArray &image, int32_t size)
 {
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return dir.errorString();
-    const QString back = dir.filePath(QStringLiteral("verify.bin"));
-    QString err = withProgress(QStringLiteral("verify"), [&] { return fProg.Read(back, id, size); });
-    if (!err.isEmpty())
-        return err;
-    QByteArray got;
-    err = LoadFileBytes(back, got);
-    if (!err.isEmpty())
-        return err;
-    const QByteArray sent = image.left(size);
-    if (got == sent)
-        return QString();
-    qsizetype at = 0;
-    while (at < got.size() && at < sent.size() && got[at] == sent[at])
-        ++at;
-    return QStringLiteral("Программа в устройстве отличается от записанной: первое отличие в байте %1").arg(at);
+    return withProgress(QStringLiteral("verify"), [&] { return fProg.Verify(image, id, size); });
 }
 
 QString TProgrammerCli::cmdWrite(const TCliCall &call)

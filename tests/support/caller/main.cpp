@@ -40,6 +40,7 @@ int main(int argc, char **argv)
     QStringList args = QCoreApplication::arguments().mid(1);
     bool hidden = false;
     bool noAnswer = false;
+    bool hung = false;
     QString stopOn;
     while (!args.isEmpty() && args.first() != QLatin1String("--")) {
         const QString a = args.takeFirst();
@@ -72,7 +73,8 @@ int main(int argc, char **argv)
         if (stopSent || utility == 0)
             return;
         stopSent = true;
-        out(SendMessage(utility, kMsgBackup, kBackupStop, 0) ? QStringLiteral("STOP sent") : QStringLiteral("STOP failed"));
+        out(SendMessage(utility, kMsgBackup, kBackupStop, 0) ? QStringLiteral("STOP sent")
+                                                             : QStringLiteral("STOP failed"));
     };
     wnd.OnMessage = [&](const TWinMessage &m) -> int64_t {
         out(QStringLiteral("MSG %1 %2 %3").arg(m.Msg).arg(m.wParam).arg(m.lParam));
@@ -89,8 +91,10 @@ int main(int argc, char **argv)
                 .arg(text));
         if (!stopOn.isEmpty() && text.contains(stopOn))
             QTimer::singleShot(0, &app, sendStop); // after this line is answered, as a user's click would come
-        if (noAnswer)
-            ::sleep(3600); // a caller that hangs: the utility must not wait for it
+        if (noAnswer && !hung) {
+            hung = true; // a caller that hangs on the first line: the utility must not wait for it
+            ::usleep(3 * kSendTimeoutMs * 1000);
+        }
         return 1;
     };
     out(QStringLiteral("HANDLE %1").arg(wnd.Handle()));

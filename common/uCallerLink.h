@@ -1,6 +1,7 @@
 #pragma once
-// The utility's side of the caller protocol: the announcement of its window, every report and log
-// line as copy-data, and the stop request the caller may send back.
+// The caller protocol between the programmer and the backup utility, in one unit both link: the message
+// and its wParam values, the data word of a line, the text's encoding, and the utility's side of it
+// (the announcement of its window, every report and log line as copy-data).
 
 #include "uBackupMessages.h"
 
