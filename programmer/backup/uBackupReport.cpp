@@ -1,6 +1,6 @@
 #include "uBackupReport.h"
 
-#include "uBackupMessages.h"
+#include "uCallerLink.h"
 
 TBackupReport DecodeBackupReport(uint64_t DwData, const QByteArray &Data)
 {

@@ -1,6 +1,6 @@
 // The real ZirelBackupUtility started by the test caller, as the programmer starts it: the
 // announcement, the copy-data lines with their data words, the stop request and the exit codes.
-#include "../loader/uQtPrint.h"
+#include "uQtPrint.h"
 #include "uBackupTestKit.h"
 #include "uCallerLink.h"
 #include "uCliRun.h"

@@ -1,6 +1,6 @@
 // What the window decides, without a window: the log's percentage line, the end of an operation, the
 // fields' defaults.
-#include "../loader/uQtPrint.h"
+#include "uQtPrint.h"
 #include "uCallerLink.h"
 #include "uCmdApply.h"
 #include "uCompletion.h"

@@ -1,5 +1,5 @@
 // The utility's window as a user works it, against a devsim controller on a pseudo-terminal.
-#include "../loader/uQtPrint.h"
+#include "uQtPrint.h"
 #include "uAbout.h"
 #include "uBackupTestKit.h"
 #include "uCodePage.h"

@@ -1,6 +1,6 @@
 // The three-step window on devsim's dispenser with the real utility: save, write, restore, and what
 // the window does when a step cannot go on.
-#include "uBackupMessages.h"
+#include "uCallerLink.h"
 #include "uCanBackup.h"
 #include "uCliRun.h"
 #include "uDialogSeam.h"

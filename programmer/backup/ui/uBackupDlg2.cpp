@@ -2,7 +2,7 @@
 
 #include "uBackupHost.h"
 #include "uBackupImageName.h"
-#include "uBackupMessages.h"
+#include "uCallerLink.h"
 #include "uBackupReport.h"
 #include "uDialogSeam.h"
 #include "uLogHighlighter.h"
@@ -258,7 +258,7 @@ void TfbackupDlg2::Step1Skip()
 
 void TfbackupDlg2::ChooseSaveFile()
 {
-    zdlg::TFileAsk ask{zdlg::TFileAskKind::Save, windowTitle(), cmdInfo.fileName, kSaveFilter};
+    const zdlg::TFileAsk ask{zdlg::TFileAskKind::Save, windowTitle(), cmdInfo.fileName, kSaveFilter, QStringLiteral("dev")};
     const QString file = WithDevExtension(zdlg::AskFile(this, ask));
     if (!file.isEmpty())
         ChooseImage(file, true);
@@ -266,7 +266,7 @@ void TfbackupDlg2::ChooseSaveFile()
 
 void TfbackupDlg2::ChooseOpenFile()
 {
-    zdlg::TFileAsk ask{zdlg::TFileAskKind::Open, windowTitle(), cmdInfo.fileName, kOpenFilter};
+    const zdlg::TFileAsk ask{zdlg::TFileAskKind::Open, windowTitle(), cmdInfo.fileName, kOpenFilter, QString()};
     const QString file = zdlg::AskFile(this, ask);
     if (!file.isEmpty())
         ChooseImage(file, false);
