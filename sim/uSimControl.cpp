@@ -1,5 +1,7 @@
 #include "uSimControl.h"
 
+#include <QCoreApplication>
+
 #include "uSimModel.h"
 
 #include <QCoreApplication>

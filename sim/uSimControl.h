@@ -29,6 +29,6 @@ private:
 void PrintLine(const QString &line);
 
 class QCoreApplication;
-// A started model on the line until the control channel quits it or the model finishes: prints
-// "PTY <slave path>" and returns the process exit code (the model's own when it finished).
+// Runs a started model until it finishes or is told to quit on its control channel, once "PTY <path>"
+// is printed; returns devsim's exit code.
 int RunModel(QCoreApplication &app, TSimModel &model, const QString &slavePath);

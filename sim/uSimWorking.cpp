@@ -171,8 +171,9 @@ int RunWorking(QCoreApplication &app, TSimLine &line, const QCommandLineParser &
     if (e.isEmpty()) {
         TSimWorking sim(line, loader, options, faults);
         e = sim.Start(parser.value("trace"));
-        if (e.isEmpty())
+        if (e.isEmpty()) {
             return RunModel(app, sim, line.SlavePath());
+        }
     }
     std::fprintf(stderr, "devsim: %s\n", qPrintable(e));
     return 2;

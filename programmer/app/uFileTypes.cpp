@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
@@ -87,6 +88,29 @@ void UpdateDatabases(const QString &ADataDir)
     run("update-desktop-database", ADataDir + QStringLiteral("/applications"));
 }
 
+#ifdef Q_OS_WIN
+// The classes root of the registry: the extension names its type key, which holds the description,
+// the icon and the open command.
+QString RegisterOneInRegistry(const QString &AExt, int AIcon, const QString &ADescription, const QString &AProgram)
+{
+    QSettings root(QStringLiteral("HKEY_CLASSES_ROOT"), QSettings::NativeFormat);
+    if (!root.isWritable())
+        return QStringLiteral("Не удается открыть/создать ключ 1");
+    const QString typeKey = AExt.mid(1) + QStringLiteral("file");
+    const QString program = QDir::toNativeSeparators(AProgram);
+    root.setValue(AExt + QStringLiteral("/."), typeKey);
+    root.setValue(typeKey + QStringLiteral("/EditFlags"), 0);
+    root.setValue(typeKey + QStringLiteral("/BrowserFlags"), 8);
+    root.setValue(typeKey + QStringLiteral("/."), ADescription);
+    root.setValue(typeKey + QStringLiteral("/DefaultIcon/."), program + QLatin1Char(',') + QString::number(AIcon));
+    root.setValue(typeKey + QStringLiteral("/shell/."), QStringLiteral("open"));
+    root.setValue(typeKey + QStringLiteral("/shell/open/command/."),
+                  QLatin1Char('"') + program + QStringLiteral("\" \"%1\""));
+    root.sync();
+    return root.status() == QSettings::NoError ? QString() : QStringLiteral("Не удается открыть/создать ключ 2");
+}
+#endif
+
 QString RegisterOne(const QString &ADataDir, const QString &AExt, int AIcon, const QString &ADescription)
 {
     const QString ext = AExt.mid(1).toLower();
@@ -140,6 +164,13 @@ QString RegExtensions(const QStringList &AExts, const QVector<int> &AIcons, cons
                                 ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
                                 : ADataDir;
     QString err;
+#ifdef Q_OS_WIN
+    if (ADataDir.isEmpty()) {
+        for (int i = 0; i < AExts.size() && err.isEmpty(); ++i)
+            err = RegisterOneInRegistry(AExts.at(i), AIcons.at(i), ADescriptions.at(i), AProgram);
+        return err;
+    }
+#endif
     for (int i = 0; i < AExts.size() && err.isEmpty(); ++i)
         err = RegisterOne(dataDir, AExts.at(i), AIcons.at(i), ADescriptions.at(i));
     // The desktop entry tells the desktop which program opens the types; written whatever happened, as

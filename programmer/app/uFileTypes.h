@@ -1,7 +1,7 @@
 #pragma once
-// The programmer's file types. On this platform the user's own data folder holds them: a desktop
-// entry for the program and a shared-mime-info package per type with its description and icon, so
-// no administrator rights are needed.
+// The programmer's file types. On Linux the user's own data folder holds them: a desktop entry for the
+// program and a shared-mime-info package per type with its description and icon, so no administrator
+// rights are needed. On Windows they go into the registry's classes root.
 
 #include <QString>
 #include <QStringList>

@@ -41,10 +41,12 @@ QString VerReportHtml(const QString &Text, bool WithStamp)
 {
     QString html = QStringLiteral(
         "<head>\n<style>\n"
-        "table { width: 100%; border: 1px solid lightgrey; border-collapse: collapse; }\n"
-        "td { background: white; border: none; padding: 2px 5px 2px 5px; }\n"
+        "table { width: 100%; border-width: 1px; border-style: solid; border-color: lightgrey; "
+        "border-collapse: collapse; }\n"
+        "td { background: white; border-style: none; padding: 2px 5px 2px 5px; }\n"
         "</style>\n</head>\n"
-        "<table cellspacing=\"0\">\n");
+        // The width attribute repeats the style's full width for views that read only attributes.
+        "<table cellspacing=\"0\" width=\"100%\">\n");
     const QStringList lines = VersLines(Text);
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];

@@ -65,6 +65,8 @@ constexpr int kMultiWriteTries = 11;
 constexpr int kMaxTlvItems = 100;
 // Lengths on the wire (start of a write or read) are 24 bits.
 constexpr uint32_t kMaxWireLength = 0xFFFFFF;
+// The reply time-out both fronts start with (the port's read constant, in ms); the user may change it.
+constexpr uint32_t kDefaultReplyMs = 500;
 
 // clang-format off
 inline constexpr std::array<TLoaderCmd, 15> kLoaderCmds = {{

@@ -3,6 +3,7 @@
 #include "uDialogSeam.h"
 #include "uDialogs.h"
 #include "uQtPrint.h"
+#include "uWaitFor.h"
 #include "uWarning.h"
 
 #include <QLabel>
@@ -147,5 +148,5 @@ TEST(Dialogs, LineWarningCentresAndGoesOnEscapeClickOrTime)
     QTest::mouseClick(&w, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
     w.ShowWarning();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 6000);
+    ASSERT_TRUE(WaitFor([&] { return !w.isVisible(); }, 6000));
 }

@@ -8,6 +8,7 @@
 #include "uProgramStart.h"
 #include "uProtocol.h"
 #include "uQtPrint.h"
+#include "uWaitFor.h"
 #include "uStartup.h"
 #include "uWinMessages.h"
 
@@ -203,7 +204,7 @@ TEST(MainFiles, StatusBarColoursAndAutoHide)
     w.SetStatus(QString(), TStatusColor::Red, true);
     EXPECT_TRUE(w.StatusBar1->styleSheet().isEmpty()) << "an empty text is always neutral";
     w.StatusError("Нет информации о версиях");
-    QTRY_VERIFY_WITH_TIMEOUT(w.StatusPanel->text().isEmpty(), 6000);
+    ASSERT_TRUE(WaitFor([&] { return w.StatusPanel->text().isEmpty(); }, 6000));
     EXPECT_TRUE(w.StatusBar1->styleSheet().isEmpty());
 }
 
@@ -232,9 +233,13 @@ TEST(MainFiles, SecondStartHandsItsFileToTheFirstOrIsRefusedWhileBusy)
     EXPECT_EQ(w.ActivePage(), w.tsSelectDevice);
 
     // Idle: taken, trailing blanks trimmed, the file opened as if chosen in the menu.
-    ASSERT_TRUE(SecondStart({file + "   "})) << "a single .cif argument";
-    QTRY_COMPARE(w.eCifFN->text(), file);
+    ASSERT_TRUE(SecondStart({"-cif", file + "   "}));
+    ASSERT_TRUE(WaitFor([&] { return w.eCifFN->text() == file; })) << "still " << testing::PrintToString(w.eCifFN->text());
     EXPECT_EQ(w.ActivePage(), w.tsComPort);
+    const QString other = rig.MakeFile("К1_x.cif");
+    ASSERT_TRUE(SecondStart({other})) << "a single .cif argument";
+    ASSERT_TRUE(WaitFor([&] { return w.eCifFN->text() == other; })) << "still " << testing::PrintToString(w.eCifFN->text());
+    EXPECT_EQ(w.DevList().CurDev(), pmdOU);
     EXPECT_TRUE(rig.dialogs.isEmpty()) << rig.dialogs.join(" | ").toStdString();
 
     // The answers themselves, as a sender's window receives them.
@@ -250,5 +255,24 @@ TEST(MainFiles, SecondStartHandsItsFileToTheFirstOrIsRefusedWhileBusy)
     ASSERT_TRUE(SendCopyData(InstanceName(), TCopyData{sender.Handle(), 0, HandoverText(file)}, &result));
     SetExchangeBusy(false);
     EXPECT_EQ(result, kHandoverBusy);
-    QTRY_COMPARE(posted, QList<int64_t>{kHandoverBusy});
+    ASSERT_TRUE(WaitFor([&] { return posted == QList<int64_t>{kHandoverBusy}; })) << "still " << testing::PrintToString(posted);
+}
+
+TEST(MainFiles, RunTimeSwitchesReachThePortAndTheLoader)
+{
+    TMainRig rig({}, "-");
+    rig.MakeFile("line");
+    rig.Create();
+    TfMain &w = *rig.win;
+    EXPECT_FALSE(w.Port().Echo());
+    EXPECT_FALSE(w.Prog().UseLog());
+    w.miEcho->trigger();
+    w.miUseLog->trigger();
+    EXPECT_TRUE(w.Port().Echo());
+    EXPECT_TRUE(w.Prog().UseLog());
+    w.miEcho->trigger();
+    w.miUseLog->trigger();
+    EXPECT_FALSE(w.Port().Echo());
+    EXPECT_FALSE(w.Prog().UseLog());
+    EXPECT_FALSE(QSettings("Zirel", "Programmer").contains("Echo")) << "the switches are not stored";
 }

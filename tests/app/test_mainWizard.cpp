@@ -5,6 +5,8 @@
 #include "uEnterPmParams.h"
 #include "uMyComPort.h"
 #include "uQtPrint.h"
+#include "uWaitFor.h"
+#include "uWarning.h"
 #include "ufrDevSelect.h"
 
 #include <QCheckBox>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTest>
@@ -214,13 +217,13 @@ TEST(MainWizard, PulledAndReplugedLineClosesAndReopensThePort)
     ASSERT_FALSE(target.isEmpty());
 
     ASSERT_TRUE(QFile::remove(rig.LinkPath()));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.Port().Opened(), 2500);
+    ASSERT_TRUE(WaitFor([&] { return !w.Port().Opened(); }, 2500));
     EXPECT_TRUE(w.WasLost());
     EXPECT_EQ(w.cbPort->findText(rig.LinkPath()), -1) << "the list follows";
     EXPECT_EQ(w.bbOpenPort->text(), "Открыть");
 
     ASSERT_TRUE(QFile::link(target, rig.LinkPath()));
-    QTRY_VERIFY_WITH_TIMEOUT(w.Port().Opened(), 2500);
+    ASSERT_TRUE(WaitFor([&] { return w.Port().Opened(); }, 2500));
     EXPECT_FALSE(w.WasLost());
     EXPECT_EQ(w.cbPort->currentText(), rig.LinkPath());
     EXPECT_EQ(w.bbOpenPort->text(), "Закрыть");
@@ -245,8 +248,50 @@ TEST(MainWizard, LineThatVanishesDuringEntryLeavesTheWindowUsable)
     EXPECT_FALSE(rig.dialogs.first().isEmpty());
     EXPECT_EQ(w.fAvrResult, rig.dialogs.first());
     EXPECT_FALSE(w.DevList().InPM());
-    QTRY_VERIFY_WITH_TIMEOUT(!w.Port().Opened(), 2500);
+    ASSERT_TRUE(WaitFor([&] { return !w.Port().Opened(); }, 2500));
     EXPECT_TRUE(w.WasLost());
     rig.Click(w.bbHome);
     EXPECT_EQ(w.ActivePage(), w.tsSelectDevice);
+}
+
+TEST(MainWizard, OpeningAFileOrClosingTheWindowLeavesProgrammingMode)
+{
+    TMainRig rig(OuDevice());
+    ASSERT_TRUE(rig.ok());
+    TfMain &w = *rig.win;
+    rig.ChooseClass(pmdOU);
+    w.frPmP->leDevID->setText("4660");
+    rig.Click(w.bbNext);
+    ASSERT_EQ(w.ActivePage(), w.tsCifProg) << rig.dialogs.join(" | ").toStdString();
+
+    // A file opened on the programming page goes "В начало" first, then on to the port page.
+    const QString file = rig.MakeFile("827MR_x.cif");
+    w.OpenFirmwareFile(file);
+    EXPECT_EQ(rig.sim->stat("cmd0E"), 1);
+    EXPECT_EQ(w.ActivePage(), w.tsComPort);
+    EXPECT_EQ(w.DevList().CurDev(), pmdMR);
+    EXPECT_EQ(w.Step(), 2);
+
+    rig.Click(w.bbBack);
+    rig.ChooseClass(pmdOU);
+    rig.Click(w.bbNext);
+    ASSERT_EQ(w.ActivePage(), w.tsCifProg) << rig.dialogs.join(" | ").toStdString();
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(rig.sim->stat("cmd0E"), 2) << "closing the window takes the device out of programming mode";
+    EXPECT_FALSE(w.Port().Opened());
+    EXPECT_EQ(QSettings("Zirel", "Programmer").value("COM").toString(), rig.LinkPath());
+}
+
+TEST(MainWizard, UnreadableAnswersRaiseTheLineWarningOverTheWindow)
+{
+    TMainRig rig({"loader", "--id", "4660", "--bad-crc", "100000"});
+    ASSERT_TRUE(rig.ok());
+    TfMain &w = *rig.win;
+    EXPECT_FALSE(w.Warning().isVisible());
+    rig.ChooseClass(pmdOU);
+    w.frPmP->leDevID->setText("4660");
+    rig.Click(w.bbNext);
+    EXPECT_EQ(w.ActivePage(), w.tsComPort) << "no answer could be read";
+    ASSERT_TRUE(WaitFor([&] { return w.Warning().isVisible(); }, 2000));
+    EXPECT_LE((w.Warning().frameGeometry().center() - w.frameGeometry().center()).manhattanLength(), 2);
 }

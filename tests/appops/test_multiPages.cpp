@@ -1,7 +1,7 @@
 // The multi-write and two-processor pages and the repeated test write, through the real window
 // against devsim.
 #include "uMainOps.h"
-#include "uMainRig.h"
+#include "uPagesRig.h"
 
 #include "uEnterPmParams.h"
 #include "uProgress.h"
@@ -44,7 +44,7 @@ QByteArray ReadAll(const QString &name)
 TEST(MultiPage, ThreeDevicesWithTwoPasswords)
 {
     // A multi-write line stays at the last switch command's settings: the devices listen there.
-    TMainRig rig({"--ids", "101,102,103", "--baud", "19200", "--device-password", "101:11", "--device-password", "102:22",
+    TPagesRig rig({"--ids", "101,102,103", "--baud", "19200", "--device-password", "101:11", "--device-password", "102:22",
                   "--device-password", "103:11", "--store", "{dir}/stored.bin"});
     ASSERT_TRUE(rig.ok()) << rig.sim().error().toStdString();
     TfMain &w = rig.w();
@@ -54,12 +54,12 @@ TEST(MultiPage, ThreeDevicesWithTwoPasswords)
     ASSERT_EQ(w.ActivePage(), w.tsCifMultiProg);
 
     // Adding: a bad answer is refused and asked again.
-    rig.answer(TMainRig::input("1x"));
-    rig.answer(TMainRig::yes()); // "Введено некорректное значение"
-    rig.answer(TMainRig::input("101"));
+    rig.answer(TPagesRig::input("1x"));
+    rig.answer(TPagesRig::yes()); // "Введено некорректное значение"
+    rig.answer(TPagesRig::input("101"));
     w.sbAddID->click();
     for (const char *id : {"102", "103"}) {
-        rig.answer(TMainRig::input(id));
+        rig.answer(TPagesRig::input(id));
         w.sbAddID->click();
     }
     EXPECT_EQ(Column(w.lvMultiWrite, 0), (QStringList{"1", "2", "3"}));
@@ -86,7 +86,7 @@ TEST(MultiPage, ThreeDevicesWithTwoPasswords)
 
 TEST(MultiPage, EditDeleteAndKeys)
 {
-    TMainRig rig({"--ids", "101,102,103", "--baud", "19200"});
+    TPagesRig rig({"--ids", "101,102,103", "--baud", "19200"});
     ASSERT_TRUE(rig.ok());
     TfMain &w = rig.w();
     w.miMultiProg->setChecked(true);
@@ -96,7 +96,7 @@ TEST(MultiPage, EditDeleteAndKeys)
     w.lvMultiWrite->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), w.lvMultiWrite);
     for (const char *id : {"101", "102", "103"}) {
-        rig.answer(TMainRig::input(id));
+        rig.answer(TPagesRig::input(id));
         QTest::keyClick(w.windowHandle(), Qt::Key_Insert);
     }
     ASSERT_EQ(w.lvMultiWrite->topLevelItemCount(), 3);
@@ -104,7 +104,7 @@ TEST(MultiPage, EditDeleteAndKeys)
 
     // F2 edits the selected row: the new ID, its versions cleared.
     w.lvMultiWrite->setCurrentItem(w.lvMultiWrite->topLevelItem(0));
-    rig.answer(TMainRig::input("105"));
+    rig.answer(TPagesRig::input("105"));
     QTest::keyClick(w.windowHandle(), Qt::Key_F2);
     EXPECT_EQ(rig.shown.back().Title, QStringLiteral("Редактирование ID-номера"));
     EXPECT_EQ(Column(w.lvMultiWrite, 1).value(0), "105");
@@ -117,13 +117,13 @@ TEST(MultiPage, EditDeleteAndKeys)
     // Deleting row 2 of 3 keeps the captions 1 and 3 and selects the row now second.
     w.lvMultiWrite->setCurrentItem(w.lvMultiWrite->topLevelItem(1));
     rig.clearShown();
-    rig.answer(TMainRig::yes());
+    rig.answer(TPagesRig::yes());
     QTest::keyClick(w.windowHandle(), Qt::Key_Delete);
     EXPECT_EQ(rig.texts(), QStringList{"Вы действительно хотите удалить устройство с ID-номером 102?"});
     EXPECT_EQ(Column(w.lvMultiWrite, 0), (QStringList{"1", "3"}));
     EXPECT_EQ(w.lvMultiWrite->indexOfTopLevelItem(w.lvMultiWrite->currentItem()), 1);
     // Declined: the row stays.
-    rig.answer(TMainRig::no());
+    rig.answer(TPagesRig::no());
     w.sbDelID->click();
     EXPECT_EQ(w.lvMultiWrite->topLevelItemCount(), 2);
 }
@@ -131,7 +131,7 @@ TEST(MultiPage, EditDeleteAndKeys)
 TEST(TwoProcPage, SecondIdVersionsReadMenuAndTheTopOfTheRange)
 {
     // Only processor 1 answers on this line: processor 2 (its ID + 30) stays silent.
-    TMainRig rig({"--id", "100", "--loader-ver", "31", "--vers-text", "Версия ПО: Блок v1-2(3)", "--store",
+    TPagesRig rig({"--id", "100", "--loader-ver", "31", "--vers-text", "Версия ПО: Блок v1-2(3)", "--store",
                   "{dir}/stored.bin"});
     ASSERT_TRUE(rig.ok());
     TfMain &w = rig.w();
@@ -184,7 +184,7 @@ TEST(TwoProcPage, SecondIdVersionsReadMenuAndTheTopOfTheRange)
 
 TEST(TestWrite, FiveAttemptsCancelledInTheThirdAfterOneFailure)
 {
-    TMainRig rig({"--id", "4242", "--reply-delay", "30"});
+    TPagesRig rig({"--id", "4242", "--reply-delay", "30"});
     ASSERT_TRUE(rig.ok());
     TfMain &w = rig.w();
     const QString fw = rig.firmware("prog.cif", 30 * 512);
@@ -221,7 +221,7 @@ TEST(TestWrite, FiveAttemptsCancelledInTheThirdAfterOneFailure)
             p.bbCancel->click();
     });
     poll.start();
-    rig.answer(TMainRig::input("5"));
+    rig.answer(TPagesRig::input("5"));
     w.miTestWriteClick();
     poll.stop();
     EXPECT_EQ(tries, (QStringList{"Попытка 1 из 5", "Попытка 3 из 5"}));
@@ -232,7 +232,7 @@ TEST(TestWrite, FiveAttemptsCancelledInTheThirdAfterOneFailure)
     EXPECT_TRUE(p.lErrCnt->toolTip().isEmpty());
 
     rig.clearShown();
-    rig.answer(TMainRig::input("1001"));
+    rig.answer(TPagesRig::input("1001"));
     w.miTestWriteClick();
     EXPECT_EQ(rig.texts().value(1), QStringLiteral("Введено недопустимое значение"));
 }

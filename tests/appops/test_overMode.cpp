@@ -1,6 +1,7 @@
 // Pass-through of the interface converter: the keep-alive rule as a table, then the real switch and
 // keep-alive against devsim's converter over a pseudo-terminal.
 #include "uDevsim.h"
+#include "uPagesRig.h"
 #include "uMyComPort.h"
 #include "uOverMode.h"
 #include "uProtocol.h"
@@ -19,17 +20,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-bool WaitUntil(const std::function<bool()> &pred, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return pred();
-}
 
 struct TBox : IOverModeBox
 {
@@ -166,7 +156,7 @@ TEST(OverMode, ConverterLeavesAfterEightSilentSeconds)
     c.over.PageEntered(false); // off the programming pages: no keep-alive, the box stays ticked
     EXPECT_FALSE(c.over.Active());
     EXPECT_TRUE(c.over.Checked());
-    EXPECT_TRUE(WaitUntil([&] { return c.sim.command("state") == "STATE own"; }, 12000));
+    EXPECT_TRUE(WaitFor([&] { return c.sim.command("state") == "STATE own"; }, 12000));
     EXPECT_FALSE(c.answers());
     EXPECT_TRUE(c.over.Pending()) << "the next \"Далее\" switches again";
     ASSERT_TRUE(c.over.LeavePortPage());
@@ -183,7 +173,7 @@ TEST(OverMode, ReopenedPortWithTheBoxTickedSwitchesAgain)
     c.over.PageEntered(false);
     c.over.PortClosing(false);
     c.port.Close();
-    ASSERT_TRUE(WaitUntil([&] { return c.sim.command("state") == "STATE own"; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return c.sim.command("state") == "STATE own"; }, 5000));
     ASSERT_TRUE(c.port.Open(c.sim.path(), true));
     c.over.PortOpened();
     EXPECT_TRUE(c.over.Active());
@@ -217,7 +207,7 @@ TEST(OverMode, NoKeepAliveWhileAWriteRuns)
                                         [&](TBaseTh *t) { result = t->Result(); });
     QElapsedTimer took;
     took.start();
-    ASSERT_TRUE(WaitUntil([&] { return th.isNull(); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return th.isNull(); }, 60000));
     EXPECT_EQ(result, QString()) << result.toStdString();
     EXPECT_GT(took.elapsed(), 4000) << "the write must outlast a keep-alive period";
     EXPECT_EQ(c.sim.stat("keepalive"), before) << "the worker's traffic is the keep-alive";

@@ -1,7 +1,7 @@
 // Pass-through as the window runs it: the box on the port page, the switch inside "Далее", the
 // keep-alive on the programming pages only.
 #include "uMainOps.h"
-#include "uMainRig.h"
+#include "uPagesRig.h"
 
 #include "ufrDevSelect.h"
 
@@ -14,7 +14,7 @@
 
 TEST(OverWindow, SwitchInsideNextThenKeepAliveOnTheProgrammingPage)
 {
-    TMainRig rig({"--id", "4242"}, QStringLiteral("converter"));
+    TPagesRig rig({"--id", "4242"}, QStringLiteral("converter"));
     ASSERT_TRUE(rig.ok()) << rig.sim().error().toStdString();
     TfMain &w = rig.w();
     ASSERT_TRUE(rig.enter(pmdOU, QString(), [&] {
@@ -44,7 +44,7 @@ TEST(OverWindow, SwitchInsideNextThenKeepAliveOnTheProgrammingPage)
 
 TEST(OverWindow, NetworkUnitsNeverShowTheBox)
 {
-    TMainRig rig({"--id", "4242"});
+    TPagesRig rig({"--id", "4242"});
     ASSERT_TRUE(rig.ok());
     TfMain &w = rig.w();
     w.frDevSelect->SetSelected(pmd803);

@@ -1,7 +1,7 @@
 // The single programming page through the real window against devsim: ID, versions with the
 // authenticity stamp, the report, writes with and without confirmation, read-back, bad input.
 #include "uMainOps.h"
-#include "uMainRig.h"
+#include "uPagesRig.h"
 #include "uQtPrint.h"
 
 #include "uAuthCheck.h"
@@ -39,7 +39,7 @@ TEST(ProgPage, IdThenVersionsWithThePassedStampAndTheReport)
     QTemporaryDir keys;
     const QString makerKey = TDevsim::keygen(keys.path());
     ASSERT_FALSE(makerKey.isEmpty());
-    TMainRig rig({"--id", "4242", "--loader-ver", "31", "--vers-text", kVers, "--maker-key",
+    TPagesRig rig({"--id", "4242", "--loader-ver", "31", "--vers-text", kVers, "--maker-key",
                   keys.filePath("maker-private.pem")});
     ASSERT_TRUE(rig.ok()) << rig.sim().error().toStdString();
     QSettings(QStringLiteral("Zirel"), QStringLiteral("Programmer")).setValue(kMakerPublicKeySetting, makerKey);
@@ -69,6 +69,7 @@ TEST(ProgPage, IdThenVersionsWithThePassedStampAndTheReport)
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->isVisible());
     EXPECT_EQ(report->windowTitle(), QStringLiteral("Информация об устройстве"));
+    EXPECT_NEAR(report->View()->height(), report->View()->document()->size().height(), 4) << "as tall as its table";
     const QString html = report->View()->toHtml();
     EXPECT_TRUE(html.contains(QStringLiteral("ZR-624 v2-14(3) r7a.hex")));
     EXPECT_FALSE(report->View()->document()->resource(QTextDocument::ImageResource, QUrl("stamp")).isNull());
@@ -82,7 +83,7 @@ TEST(ProgPage, IdThenVersionsWithThePassedStampAndTheReport)
 TEST(ProgPage, FailedStampForAStrangersKeyAndOnAFailedRequest)
 {
     // devsim signs the device key with its own fresh maker key: the public-key check fails.
-    TMainRig rig({"--id", "4242", "--loader-ver", "31", "--vers-text", kVers});
+    TPagesRig rig({"--id", "4242", "--loader-ver", "31", "--vers-text", kVers});
     ASSERT_TRUE(rig.ok());
     ASSERT_TRUE(rig.enter(pmdOU)) << rig.error().toStdString();
     TfMain &w = rig.w();
@@ -112,7 +113,7 @@ TEST(ProgPage, FailedStampForAStrangersKeyAndOnAFailedRequest)
 
 TEST(ProgPage, NoStampForADeviceWithoutIdentityRecords)
 {
-    TMainRig rig({"--id", "4242", "--loader-ver", "31", "--no-ident", "--vers-text",
+    TPagesRig rig({"--id", "4242", "--loader-ver", "31", "--no-ident", "--vers-text",
                   "Загрузчик 2.5\\r\\n!Не отдавать клиенту"});
     ASSERT_TRUE(rig.ok());
     ASSERT_TRUE(rig.enter(pmdOU)) << rig.error().toStdString();
@@ -125,7 +126,7 @@ TEST(ProgPage, NoStampForADeviceWithoutIdentityRecords)
 
 TEST(ProgPage, WriteDeclinedThenConfirmed)
 {
-    TMainRig rig({"--id", "4242", "--store", "{dir}/stored.bin"});
+    TPagesRig rig({"--id", "4242", "--store", "{dir}/stored.bin"});
     ASSERT_TRUE(rig.ok());
     TfMain &w = rig.w();
     const QString fw = rig.firmware("prog.cif", 1500);
@@ -134,7 +135,7 @@ TEST(ProgPage, WriteDeclinedThenConfirmed)
     ASSERT_EQ(w.eID->text().toStdString(), "4242") << w.StatusPanel->text().toStdString();
     ASSERT_EQ(w.bbNext->text(), QStringLiteral("Запись"));
 
-    rig.answer(TMainRig::no());
+    rig.answer(TPagesRig::no());
     w.bbNext->click();
     ASSERT_EQ(rig.shown.size(), 1u);
     EXPECT_EQ(rig.shown[0].Title, QStringLiteral("ВНИМАНИЕ!"));
@@ -153,7 +154,7 @@ TEST(ProgPage, WriteDeclinedThenConfirmed)
 
 TEST(ProgPage, SizeHeaderForms)
 {
-    TMainRig rig({"--id", "4242", "--store", "{dir}/stored.bin"});
+    TPagesRig rig({"--id", "4242", "--store", "{dir}/stored.bin"});
     ASSERT_TRUE(rig.ok());
     TfMain &w = rig.w();
     const QByteArray body(700, 'b');
@@ -192,7 +193,7 @@ TEST(ProgPage, ReadBackAnsweredAndCancelled)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(program);
     }
-    TMainRig rig({"--id", "4242", "--loader-ver", "31", "--vers-text", kVers, "--program", stored.filePath("device.bin")});
+    TPagesRig rig({"--id", "4242", "--loader-ver", "31", "--vers-text", kVers, "--program", stored.filePath("device.bin")});
     ASSERT_TRUE(rig.ok()) << rig.sim().error().toStdString();
     TfMain &w = rig.w();
     ASSERT_TRUE(rig.enter(pmdOU)) << rig.error().toStdString();
@@ -209,7 +210,7 @@ TEST(ProgPage, ReadBackAnsweredAndCancelled)
 
     const QString target = rig.dir() + "/back"; // the extension is added
     rig.files({target});
-    rig.answer(TMainRig::yes());
+    rig.answer(TPagesRig::yes());
     w.bbRead->click();
     EXPECT_EQ(rig.texts(), QStringList{"Программа успешно считана. Открыть папку с файлом?"});
     EXPECT_TRUE(ReadAll(target + ".cif").contains(program)) << "the device's program is in the file";
@@ -220,7 +221,7 @@ TEST(ProgPage, ReadBackAnsweredAndCancelled)
 
 TEST(ProgPage, VanishedFileAndASilentDevice)
 {
-    TMainRig rig({"--id", "4242", "--silent-after", "6"});
+    TPagesRig rig({"--id", "4242", "--silent-after", "6"});
     ASSERT_TRUE(rig.ok());
     TfMain &w = rig.w();
     const QString fw = rig.firmware("prog.cif", 4000);

@@ -46,7 +46,7 @@ TEST(VerReportHtml, RowsByLineKind)
     EXPECT_TRUE(html.contains("<td style=\"background: White\">&lt;i&gt;x&lt;/i&gt;</td><td style=\"background: White\"> 1</td>"))
         << "the device's text is never markup";
     EXPECT_TRUE(html.startsWith("<head>"));
-    EXPECT_TRUE(html.contains("<table cellspacing=\"0\">"));
+    EXPECT_TRUE(html.contains("<table cellspacing=\"0\""));
     EXPECT_FALSE(html.contains("<img"));
 }
 

@@ -5,6 +5,7 @@
 #include "uDialogs.h"
 #include "uEnterPmParams.h"
 #include "uEnterWaitWindow.h"
+#include "uLoaderCmds.h"
 #include "uMyComPort.h"
 #include "uPictures.h"
 #include "uPortWatch.h"
@@ -94,7 +95,10 @@ void TfMain::FormCreate(const QString &ACmdFile)
     cbPonyPort->setCurrentIndex(0);
     // 5. The port and its events.
     FPort = std::make_unique<TMyComPort>();
-    FPort->SetTimeouts(1, 1000, 1000, 1, 0);
+    // A read constant of 0 would leave a read of n bytes n ms in all: at 9600 baud a device needs more
+    // than that for its own bytes, so no reply would ever arrive whole. The window starts with the
+    // command line's half second; "Параметры COM-порта" changes it.
+    FPort->SetTimeouts(1, 1000, 1000, 1, kDefaultReplyMs);
     FPort->SetOnAfterOpen([this](TMyComPort *) { AfterOpen(); });
     FPort->SetOnBeforeClose([this](TMyComPort *) { BeforeClose(); });
     FPort->SetOnDataSent([this](TMyComPort *) { PortDataSent(); });

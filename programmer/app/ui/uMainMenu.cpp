@@ -1,6 +1,7 @@
 // The menus: the recent files, the settings items, the file types, help and the log folder.
 #include "uMain.h"
 
+#include "uCommonLogger.h"
 #include "uDialogs.h"
 #include "uFileTypes.h"
 #include "uMyComPort.h"
@@ -57,7 +58,7 @@ void TfMain::miComSettClick()
 
 void TfMain::miOpenLogsDirClick()
 {
-    const QString dir = QApplication::applicationDirPath() + QStringLiteral("/Logs");
+    const QString dir = TCommonLogger::GetFullDir(QStringLiteral("Logs")); // where the debug log goes
     if (QFileInfo(dir).isDir())
         QDesktopServices::openUrl(QUrl::fromLocalFile(dir));
     else

@@ -98,30 +98,46 @@ void TMainOps::InitMulti()
     }
 }
 
-void TfMain::sbAddIDClick()
+void TMainOps::PutId(int ARow)
 {
-    const auto id = AskId(QStringLiteral("Добавление устройства"), QStringLiteral("Введите ID-номер устройства"), QString());
+    QTreeWidget *view = fMain.lvMultiWrite;
+    TMultiWriteList list = ListOf(view);
+    const bool add = ARow < 0;
+    const auto id = add ? AskId(QStringLiteral("Добавление устройства"), QStringLiteral("Введите ID-номер устройства"), QString())
+                        : AskId(QStringLiteral("Редактирование ID-номера"),
+                                QStringLiteral("Введите новый ID-номер устройства"), QString::number(list.Rows()[ARow].ID));
     if (!id)
         return;
-    TMultiWriteList list = ListOf(lvMultiWrite);
-    const int row = list.Add(*id);
-    Show(lvMultiWrite, list);
-    Select(lvMultiWrite, row);
+    if (add)
+        ARow = list.Add(*id);
+    else
+        list.SetId(ARow, *id);
+    Show(view, list);
+    Select(view, ARow);
+}
+
+void TMainOps::WriteIdTexts(const QStringList &AIds)
+{
+    TIDs ids;
+    QString err = ParseIdList(AIds, ids);
+    if (err.isEmpty())
+        err = MultiWrite(ids);
+    if (err.isEmpty())
+        ShowInfo(wr::kProgramWritten);
+    else
+        ShowWarning(err);
+}
+
+void TfMain::sbAddIDClick()
+{
+    fOps->PutId(-1);
 }
 
 void TfMain::sbEditIDClick()
 {
     const int row = lvMultiWrite->indexOfTopLevelItem(lvMultiWrite->currentItem());
-    if (row < 0)
-        return;
-    TMultiWriteList list = ListOf(lvMultiWrite);
-    const auto id = AskId(QStringLiteral("Редактирование ID-номера"), QStringLiteral("Введите новый ID-номер устройства"),
-                          QString::number(list.Rows()[row].ID));
-    if (!id)
-        return;
-    list.SetId(row, *id);
-    Show(lvMultiWrite, list);
-    Select(lvMultiWrite, row);
+    if (row >= 0)
+        fOps->PutId(row);
 }
 
 void TfMain::sbDelIDClick()
@@ -164,14 +180,7 @@ void TfMain::PngSpeedButton1Click()
 
 void TfMain::bbMultiWriteClick()
 {
-    TIDs ids;
-    QString err = ParseIdList(ListOf(lvMultiWrite).IdTexts(), ids);
-    if (err.isEmpty())
-        err = fOps->MultiWrite(ids);
-    if (err.isEmpty())
-        ShowInfo(wr::kProgramWritten);
-    else
-        ShowWarning(err);
+    fOps->WriteIdTexts(ListOf(lvMultiWrite).IdTexts());
 }
 
 void TfMain::eID63723Change()
@@ -204,12 +213,5 @@ void TfMain::bbRead63723Click()
 
 void TfMain::bbWrite63723Click()
 {
-    TIDs ids;
-    QString err = ParseIdList({eID63723->text(), eID2->text()}, ids);
-    if (err.isEmpty())
-        err = fOps->MultiWrite(ids);
-    if (err.isEmpty())
-        ShowInfo(wr::kProgramWritten);
-    else
-        ShowWarning(err);
+    fOps->WriteIdTexts({eID63723->text(), eID2->text()});
 }

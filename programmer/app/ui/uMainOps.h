@@ -64,6 +64,10 @@ public:
     bool ReadVersInto(const QString &AIdText, QLabel *ALabel);
     // The multi-write of the multi-write and two-processor pages; the error text, empty on success.
     [[nodiscard]] QString MultiWrite(const TIDs &AIDs);
+    // The write of the ID texts of a page (each a 32-bit number), its outcome shown.
+    void WriteIdTexts(const QStringList &AIds);
+    // Asks for a device's ID: a new row (ARow < 0) or the row's new ID.
+    void PutId(int ARow);
     void InitMulti();
     void InitOver();
     // The last switch's error (empty after a good one).

@@ -7,8 +7,11 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 TfVerInfo::TfVerInfo(QWidget *AOwner) : QDialog(AOwner), fView(new QTextBrowser(this))
 {
@@ -42,16 +45,24 @@ void TfVerInfo::Execute(const QString &AText, const QPixmap &AStamp)
     if (!fStamp.isNull())
         doc->addResource(QTextDocument::ImageResource, QUrl(kStampResource), fStamp.toImage());
     fView->setHtml(VerReportHtml(AText, !fStamp.isNull()));
-    doc->setTextWidth(fView->viewport()->width());
-    const int content = int(doc->documentLayout()->documentSize().height()) + 2 * fView->frameWidth() + 4;
-    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    const int most = screen ? screen->availableGeometry().height() * 3 / 4 : 600;
-    resize(width(), std::min(std::max(content, 60), most));
-    if (parentWidget())
-        move(parentWidget()->geometry().center() - rect().center());
     show();
+    FitToContent();
     activateWindow();
 }
+
+void TfVerInfo::FitToContent()
+{
+    // As tall as the table (and the stamp), up to most of the screen, laid out at the view's width.
+    QTextDocument *doc = fView->document();
+    doc->setTextWidth(fView->viewport()->width());
+    const int content = int(std::ceil(doc->size().height())) + 2 * fView->frameWidth();
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const int most = screen ? screen->availableGeometry().height() * 3 / 4 : 600;
+    resize(width(), std::min(std::max(content, 40), most));
+    if (parentWidget())
+        move(parentWidget()->geometry().center() - rect().center());
+}
+
 
 QStringList TfVerInfo::MenuItems() const
 {

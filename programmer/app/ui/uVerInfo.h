@@ -26,6 +26,7 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    void FitToContent();
     void ShowMenu(const QPoint &APos);
 
     QTextBrowser *fView;

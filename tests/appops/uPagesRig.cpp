@@ -1,4 +1,4 @@
-#include "uMainRig.h"
+#include "uPagesRig.h"
 
 #include "uDialogs.h"
 #include "ufrDevSelect.h"
@@ -42,7 +42,7 @@ bool WaitFor(const std::function<bool()> &pred, int timeoutMs)
     return pred();
 }
 
-TMainRig::TMainRig(const QStringList &simArgs, const QString &model)
+TPagesRig::TPagesRig(const QStringList &simArgs, const QString &model)
 {
     QStringList args{model};
     for (QString a : simArgs)
@@ -80,14 +80,14 @@ TMainRig::TMainRig(const QStringList &simArgs, const QString &model)
     QApplication::setActiveWindow(fMain.get());
 }
 
-TMainRig::~TMainRig()
+TPagesRig::~TPagesRig()
 {
     fMain.reset();
     zdlg::SetModalResponder({});
     zdlg::SetFileResponder({});
 }
 
-QString TMainRig::file(const QString &name, const QByteArray &bytes)
+QString TPagesRig::file(const QString &name, const QByteArray &bytes)
 {
     QFile f(fDir.filePath(name));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
@@ -95,7 +95,7 @@ QString TMainRig::file(const QString &name, const QByteArray &bytes)
     return f.fileName();
 }
 
-QString TMainRig::firmware(const QString &name, int size)
+QString TPagesRig::firmware(const QString &name, int size)
 {
     QByteArray body(size, '\0');
     for (int i = 0; i < size; ++i)
@@ -104,7 +104,7 @@ QString TMainRig::firmware(const QString &name, int size)
     return file(name, head + body);
 }
 
-bool TMainRig::enter(TPMDevClass cls, const QString &file, const std::function<void()> &onPortPage)
+bool TPagesRig::enter(TPMDevClass cls, const QString &file, const std::function<void()> &onPortPage)
 {
     TfMain &m = w();
     m.eCifFN->setText(file);
@@ -128,25 +128,20 @@ bool TMainRig::enter(TPMDevClass cls, const QString &file, const std::function<v
         fError = "not on a programming page: " + texts().join(" | ");
         return false;
     }
-    // The window starts with no answer time of its own (read constant 0); a user on a slow line sets
-    // one, as the tests do for a device simulated beside a sanitised build.
-    answer(input(QStringLiteral("300")));
-    m.miComSett->trigger();
-    clearShown();
     return true;
 }
 
-TMainRig::TAnswer TMainRig::yes()
+TPagesRig::TAnswer TPagesRig::yes()
 {
     return [](QDialog &d) { return qobject_cast<QMessageBox *>(&d) ? int(QMessageBox::Yes) : int(QDialog::Accepted); };
 }
 
-TMainRig::TAnswer TMainRig::no()
+TPagesRig::TAnswer TPagesRig::no()
 {
     return [](QDialog &d) { return qobject_cast<QMessageBox *>(&d) ? int(QMessageBox::No) : int(QDialog::Rejected); };
 }
 
-TMainRig::TAnswer TMainRig::input(const QString &text)
+TPagesRig::TAnswer TPagesRig::input(const QString &text)
 {
     return [text](QDialog &d) {
         if (auto *q = qobject_cast<TInputQueryFormEx *>(&d); q && !q->Edits().isEmpty())
@@ -155,12 +150,12 @@ TMainRig::TAnswer TMainRig::input(const QString &text)
     };
 }
 
-TMainRig::TAnswer TMainRig::cancel()
+TPagesRig::TAnswer TPagesRig::cancel()
 {
     return [](QDialog &) { return int(QDialog::Rejected); };
 }
 
-QStringList TMainRig::texts() const
+QStringList TPagesRig::texts() const
 {
     QStringList t;
     for (const auto &s : shown)

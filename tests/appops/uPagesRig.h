@@ -22,12 +22,12 @@ struct TShownDialog
     QString Text;
 };
 
-class TMainRig
+class TPagesRig
 {
 public:
     // "{dir}" in an argument stands for the rig's folder.
-    explicit TMainRig(const QStringList &simArgs, const QString &model = QStringLiteral("loader"));
-    ~TMainRig();
+    explicit TPagesRig(const QStringList &simArgs, const QString &model = QStringLiteral("loader"));
+    ~TPagesRig();
 
     bool ok() const { return fSim && fSim->ok(); }
     TDevsim &sim() { return *fSim; }

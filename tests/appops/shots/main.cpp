@@ -1,0 +1,159 @@
+// The programming pages at work, for scripts/screenshots under Xvfb: ID and versions with the
+// authenticity stamp, the report, the multi-write and two-processor pages, the progress window in the
+// middle of a write, the comparison and About windows.
+//   programmer-ops-shots OUTDIR LINK FIRMWARE MAKERKEYHEX
+#include "u63718.h"
+#include "uAbout.h"
+#include "uAuthCheck.h"
+#include "uCompareFiles.h"
+#include "uDialogSeam.h"
+#include "uDialogs.h"
+#include "uMain.h"
+#include "uMainOps.h"
+#include "uProgress.h"
+#include "uVerInfo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace {
+
+QString gOut;
+int gCount = 0;
+
+void Save(QWidget &w, const QString &name)
+{
+    QTest::qWait(150);
+    QPixmap pm;
+    if (QScreen *s = w.screen())
+        pm = s->grabWindow(w.winId());
+    if (pm.isNull() || pm.width() < 10)
+        pm = w.grab();
+    const QString file = QDir(gOut).filePath(QStringLiteral("ops-%1-%2.png").arg(++gCount, 2, 10, QLatin1Char('0')).arg(name));
+    if (!pm.save(file))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    else
+        std::printf("%s\n", qPrintable(file));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Programmer"));
+    QApplication::setApplicationVersion(QStringLiteral(ZRL_VERSION));
+    const QStringList args = app.arguments();
+    if (args.size() != 5) {
+        std::fprintf(stderr, "usage: programmer-ops-shots OUTDIR LINK FIRMWARE MAKERKEYHEX\n");
+        return 2;
+    }
+    gOut = args.at(1);
+    QDir().mkpath(gOut);
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    {
+        QSettings s(QStringLiteral("Zirel"), QStringLiteral("Programmer"));
+        s.setValue(QStringLiteral("ExtraPorts"), QStringList{args.at(2)});
+        s.setValue(QStringLiteral("COM"), args.at(2));
+        s.setValue(kMakerPublicKeySetting, args.at(4));
+    }
+    QString answer = QStringLiteral("300");
+    zdlg::SetModalResponder([&answer](QDialog &d) {
+        if (auto *q = qobject_cast<TInputQueryFormEx *>(&d); q && !q->Edits().isEmpty())
+            q->Edits().first()->setText(answer);
+        // The question before a write is shown for its picture and answered "Да".
+        if (d.windowTitle() == QStringLiteral("ВНИМАНИЕ!")) {
+            d.show();
+            Save(d, QStringLiteral("write-question"));
+            d.hide();
+            return int(QMessageBox::Yes);
+        }
+        return int(QDialog::Accepted);
+    });
+
+    TfMain w;
+    if (!w.Created())
+        return 1;
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w);
+    w.OpenFirmwareFile(args.at(3));
+    w.bbNext->click();
+    if (!w.IsProgPage(w.ActivePage())) {
+        std::fprintf(stderr, "the device did not enter programming mode\n");
+        return 1;
+    }
+    w.miComSett->trigger(); // an answer time for the line
+    w.bbGetID->click();
+    w.bbGetVer->click();
+    Save(w, QStringLiteral("programming-page-passed-stamp"));
+
+    w.pbStampClick();
+    if (TfVerInfo *r = w.fOps->LastReport()) {
+        Save(*r, QStringLiteral("version-report"));
+        r->close();
+    }
+
+    // The progress window in the middle of the write.
+    bool shot = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TfProgress &p = w.Progress();
+        if (!shot && p.isVisible() && p.pbProgress->value() > p.pbProgress->maximum() / 3) {
+            shot = true;
+            Save(p, QStringLiteral("progress-mid-write"));
+        }
+    });
+    poll.start();
+    w.bbNext->click();
+    poll.stop();
+
+    w.PageControl1->setCurrentWidget(w.tsCifMultiProg);
+    for (int i = 0; i < 3; ++i)
+        w.lvMultiWrite->addTopLevelItem(new QTreeWidgetItem(
+            {QString::number(i + 1), QString::number(4660 + i), QStringLiteral("Версия ПО: К1 5.2; Серия: %1").arg(i + 7)}));
+    Save(w, QStringLiteral("multi-write-page"));
+    w.PageControl1->setCurrentWidget(w.tsCif63723);
+    w.eID63723->setText(QStringLiteral("4660"));
+    w.lVerInfo63723->setText(QStringLiteral("Версия ПО: Блок v1-2(3)"));
+    w.lVerInfo63723_2->setText(QStringLiteral("Не указан ID-номер"));
+    Save(w, QStringLiteral("two-processor-page"));
+
+    TfCompareFiles cmp(&w);
+    cmp.eCifFN->setText(args.at(3));
+    cmp.eCifFN2->setText(args.at(3));
+    cmp.show();
+    cmp.bbCompareClick();
+    Save(cmp, QStringLiteral("comparison"));
+    cmp.close();
+
+    Tf63718 steps(&w);
+    steps.show();
+    steps.ChooseStep(2);
+    Save(steps, QStringLiteral("instructions-637-18"));
+    steps.close();
+
+    auto *about = new TAboutBox(&w);
+    about->ShowCentred();
+    about->ToggleBuildInfo();
+    Save(*about, QStringLiteral("about"));
+    about->close();
+    zdlg::SetModalResponder({});
+    return 0;
+}
