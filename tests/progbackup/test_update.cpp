@@ -6,7 +6,7 @@
 #include "uCliRun.h"
 #include "uDeviceClass.h"
 #include "uDispenserState.h"
-#include "uMainRig.h"
+#include "uPagesRig.h"
 #include "uWindowRig.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ QStringList dispenserWithVersions(const QString &programLine)
 }
 
 // The device out of its loader for a moment, to be read through devsim.
-void inWorkingProgram(TMainRig &rig, const std::function<void()> &job)
+void inWorkingProgram(TPagesRig &rig, const std::function<void()> &job)
 {
     TfMain &w = rig.w();
     ASSERT_EQ(w.DevList().LeaveProgramMode(), QString());
@@ -47,7 +47,7 @@ struct TUtilitySwitchAnswer {
 TEST(Update, SaveWriteRestoreFromTheMainWindow)
 {
     TUtilitySwitchAnswer switchAnswer;
-    TMainRig rig(dispenserWithVersions(QStringLiteral("К1-1-2 v3.14")), QStringLiteral("dispenser"));
+    TPagesRig rig(dispenserWithVersions(QStringLiteral("К1-1-2 v3.14")), QStringLiteral("dispenser"));
     ASSERT_TRUE(rig.ok());
     TfMain &w = rig.w();
     // Values of its own while it runs its program, before the programmer enters.
@@ -102,14 +102,14 @@ TEST(Update, TheProtocolQuestionOfBoardsThatRunEither)
         {"Yes: the three-step window", true, {"QMessageBox", "TfbackupDlg2"}},
     };
     for (const Row &r : rows) {
-        TMainRig rig(dispenserWithVersions(QStringLiteral("ПО 624 v2-81(1)")), QStringLiteral("dispenser"));
+        TPagesRig rig(dispenserWithVersions(QStringLiteral("ПО 624 v2-81(1)")), QStringLiteral("dispenser"));
         ASSERT_TRUE(rig.ok());
         TfMain &w = rig.w();
         ASSERT_TRUE(rig.enter(pmdOU, rig.firmware(QStringLiteral("new.cif"), 3000))) << rig.error().toStdString();
         ASSERT_EQ(w.DevList().CurDevType(), dev624STM) << r.what;
         w.bbGetID->click();
-        rig.answer(r.yes ? TMainRig::yes() : TMainRig::no()); // the protocol question
-        rig.answer(TMainRig::no());                           // the write's confirmation, or the window closed
+        rig.answer(r.yes ? TPagesRig::yes() : TPagesRig::no()); // the protocol question
+        rig.answer(TPagesRig::no());                           // the write's confirmation, or the window closed
         w.bbNext->click();
         QStringList classes;
         for (const TShownDialog &s : rig.shown)
