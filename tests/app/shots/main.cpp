@@ -5,6 +5,7 @@
 #include "uDialogs.h"
 #include "uEnterPmParams.h"
 #include "uMain.h"
+#include "uWindowPicture.h"
 #include "uMyComPort.h"
 #include "uProgress2.h"
 #include "uWarning.h"
@@ -33,14 +34,8 @@ int gCount = 0;
 
 void Save(QWidget &w, const QString &name)
 {
-    QTest::qWait(150); // painted and flushed to the X server
-    QPixmap pm;
-    if (QScreen *s = w.screen())
-        pm = s->grabWindow(w.winId());
-    if (pm.isNull() || pm.width() < 10)
-        pm = w.grab();
     const QString file = QDir(gOut).filePath(QStringLiteral("%1-%2.png").arg(++gCount, 2, 10, QLatin1Char('0')).arg(name));
-    if (!pm.save(file))
+    if (!SaveWindowPicture(w, file))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
     else
         std::printf("%s\n", qPrintable(file));
