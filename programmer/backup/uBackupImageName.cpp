@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
+
+#include <mutex>
 
 QString UserDataDir()
 {
@@ -24,8 +27,19 @@ QString ImageFileFor(const QString &Choice, const QString &Dir, TCmdDevice Dev, 
 {
     if (Choice != kTempImage)
         return Choice;
-    return Dir + QStringLiteral("Programmer/") + ImageDeviceName(Dev) + QLatin1Char('_') +
-           Now.toString(QStringLiteral("yyyy.MM.dd_hh.mm.ss")) + QStringLiteral(".dev");
+    const QString base = Dir + QStringLiteral("Programmer/") + ImageDeviceName(Dev) + QLatin1Char('_') +
+                         Now.toString(QStringLiteral("yyyy.MM.dd_hh.mm.ss"));
+    // Two openings within one second would share the name, and the second save would replace the image
+    // the first one still has to restore: a name handed out before, or already on disk, gets the next
+    // number, as a log's name does.
+    static std::mutex lock;
+    static QSet<QString> handedOut;
+    const std::lock_guard<std::mutex> guard(lock);
+    QString name = base + QStringLiteral(".dev");
+    for (int n = 2; handedOut.contains(name) || QFileInfo::exists(name); ++n)
+        name = base + QStringLiteral("_%1.dev").arg(n);
+    handedOut.insert(name);
+    return name;
 }
 
 QString PrepareImageFolder(const QString &ImageFile)

@@ -143,8 +143,8 @@ TEST(BackupWindow, EveryOpeningTakesItsOwnTemporaryImage)
     TWindowRig rig;
     ASSERT_EQ(rig.Error(), QString());
     QStringList names;
+    // Within one second, as a user reopening the window at once would.
     for (int i = 0; i < 2; ++i) {
-        WaitForFreshSecond();
         rig.Run([&] {
             names << rig.Dlg->cmdInfo.fileName;
             EXPECT_EQ(rig.Dlg->frStep1->lValue1->text(), QStringLiteral("<временный файл>"));

@@ -1,5 +1,6 @@
 // The utility's job as the window starts it: the fields it completes and the line it builds, and
 // which devices the utility serves.
+#include "uBackupImageName.h"
 #include "uBackupJob.h"
 #include "uCanBackup.h"
 
@@ -107,4 +108,21 @@ TEST(BackupJob, WhichDevicesTheUtilityServes)
         EXPECT_EQ(proto, r.proto) << what;
         EXPECT_EQ(asked, r.answer < 0 ? QStringList() : QStringList{kAskBackupProto}) << what;
     }
+}
+
+TEST(BackupJob, TemporaryImagesNeverShareAName)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + QLatin1Char('/');
+    const QDateTime at(QDate(2026, 12, 24), QTime(5, 30, 0));
+    const QString first = ImageFileFor(kTempImage, root, zcmd::dv624K, at);
+    EXPECT_EQ(first, root + QStringLiteral("Programmer/624K_2026.12.24_05.30.00.dev"));
+    EXPECT_EQ(ImageFileFor(kTempImage, root, zcmd::dv624K, at), root + QStringLiteral("Programmer/624K_2026.12.24_05.30.00_2.dev"));
+    // A file already there (an earlier run's image) is never taken over either.
+    ASSERT_EQ(PrepareImageFolder(root + QStringLiteral("Programmer/x.dev")), QString());
+    QFile kept(root + QStringLiteral("Programmer/IU_2026.12.24_05.30.00.dev"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    EXPECT_EQ(ImageFileFor(kTempImage, root, zcmd::dvIU, at), root + QStringLiteral("Programmer/IU_2026.12.24_05.30.00_2.dev"));
+    EXPECT_EQ(ImageFileFor(QStringLiteral("/chosen/by/user.dev"), root, zcmd::dv624K, at), QStringLiteral("/chosen/by/user.dev"));
 }
