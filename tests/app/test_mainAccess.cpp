@@ -38,9 +38,9 @@ QString Describe(const QWidget *w)
 TEST(MainAccess, EveryControlHasANameAndTakesTheFocus)
 {
     TMainRig rig({}, "-");
-    rig.MakeFile("line");
+    rig.file("line");
     rig.Create();
-    TfMain &w = *rig.win;
+    TfMain &w = rig.w();
     QStringList unnamed, unfocusable;
     for (QWidget *c : w.findChildren<QWidget *>()) {
         // The combo box's own list and the views' inner parts speak for their owner.
@@ -66,7 +66,7 @@ TEST(MainAccess, KeyboardAloneReachesThePortPage)
 {
     TMainRig rig({"working", "--class", "OU"}, "-");
     rig.Create();
-    TfMain &w = *rig.win;
+    TfMain &w = rig.w();
     QApplication::setActiveWindow(&w);
     w.frDevSelect->vdtList->setFocus();
     QTest::keyClick(w.frDevSelect->vdtList, Qt::Key_Home);

@@ -183,7 +183,7 @@ TEST(BackupWindow, AbortDuringReadEndsItAndGivesTheButtonsBack)
     rig.saveAs = rig.file(QStringLiteral("img.dev"));
     rig.w->show();
     rig.w->bbSave->click();
-    ASSERT_TRUE(PumpUntil(
+    ASSERT_TRUE(WaitFor(
         [&] {
             const QStringList l = rig.w->LogLines();
             return !l.isEmpty() && isPercentLine(l.last()) &&
@@ -196,7 +196,7 @@ TEST(BackupWindow, AbortDuringReadEndsItAndGivesTheButtonsBack)
     EXPECT_FALSE(rig.w->pnlSettings->isEnabled());
     Shot(*rig.w, QStringLiteral("backup-saving"));
     rig.w->bbSave->click();
-    ASSERT_TRUE(PumpUntil([&] { return !rig.w->IsRunning(); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return !rig.w->IsRunning(); }, 60000));
     EXPECT_EQ(rig.boxes.last(), QStringLiteral("Прервано пользователем"));
     EXPECT_EQ(rig.w->ExitCode(), 2);
     EXPECT_TRUE(rig.w->LogLines().contains(QStringLiteral("Прервано пользователем")));
@@ -267,7 +267,7 @@ TEST(BackupWindow, HiddenListingByItsKeys)
     ASSERT_TRUE(QTest::qWaitForWindowActive(rig.w.get()));
     QTest::keyClick(rig.w.get(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(rig.w->IsRunning());
-    ASSERT_TRUE(PumpUntil([&] { return !rig.w->IsRunning(); }, 120000));
+    ASSERT_TRUE(WaitFor([&] { return !rig.w->IsRunning(); }, 120000));
     ASSERT_FALSE(rig.boxes.isEmpty());
     EXPECT_EQ(rig.boxes.last(), QStringLiteral("Операция завершена успешно"))
         << rig.w->LogLines().join('\n').toStdString();
@@ -344,7 +344,7 @@ TEST(BackupWindow, CommandLineFillsTheWindow)
     EXPECT_EQ(w.eTimeout->value(), 650);
     EXPECT_TRUE(w.chLog->isChecked());
     // The line cannot be opened: the run ends at once as a failure.
-    ASSERT_TRUE(PumpUntil([&] { return w.IsFinished(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return w.IsFinished(); }, 30000));
     EXPECT_EQ(w.ExitCode(), 3);
     EXPECT_EQ(w.LogLines().last(), QStringLiteral("В процессе выполнения операции возникла ошибка"));
 
@@ -359,7 +359,7 @@ TEST(BackupWindow, CommandLineFillsTheWindow)
     EXPECT_EQ(bth.eTimeout->value(), 800);
     EXPECT_FALSE(bth.chLog->isChecked());
     EXPECT_FALSE(bth.eLogDir->isEnabled());
-    ASSERT_TRUE(PumpUntil([&] { return bth.IsFinished(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return bth.IsFinished(); }, 30000));
 }
 
 // Every control is reached by Tab (or, in the channel group, by the arrow keys) and is named for

@@ -2,7 +2,7 @@
 // The utility's window on a devsim controller: the controller's line in the port list, the dialogs
 // answered as a user would, the logs in a temporary folder.
 
-#include "../image/uPump.h"
+#include "uWaitFor.h"
 #include "uBackupTestKit.h"
 #include "uDevsim.h"
 #include "uDialogSeam.h"
@@ -67,6 +67,6 @@ struct TWindowRig
     bool run(QPushButton *button, int timeoutMs = 120000)
     {
         button->click();
-        return PumpUntil([this] { return !w->IsRunning(); }, timeoutMs);
+        return WaitFor([this] { return !w->IsRunning(); }, timeoutMs);
     }
 };
