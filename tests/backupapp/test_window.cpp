@@ -4,6 +4,7 @@
 #include "uBackupTestKit.h"
 #include "uCodePage.h"
 #include "uCommonEntityTree.h"
+#include "uControlWalk.h"
 #include "uScreenshots.h"
 #include "uWindowRig.h"
 
@@ -414,6 +415,21 @@ TEST(BackupWindow, ControlsAreNamedAndReachable)
     EXPECT_EQ(zdlg::DialogText(box),
               QStringLiteral("Укажите текущее положение тумблера \"Юстировка\".\n"
                              "Если тумблер отсутствует или не используется, нажмите \"Отмена\"."));
+}
+
+// Every control of every window of the utility: named for assistive technology and reached by Tab.
+TEST(BackupWindow, EveryControlOfEveryWindowIsNamedAndReachable)
+{
+    TWindowRig rig({});
+    ASSERT_TRUE(rig.sim.ok());
+    TfMsgBox question;
+    TfAbout about(rig.w.get());
+    const std::pair<const char *, QWidget *> windows[] = {
+        {"main window", rig.w.get()}, {"switch question", &question}, {"About", &about}};
+    for (const auto &[name, window] : windows) {
+        const QStringList faults = UnreachableControls(*window);
+        EXPECT_TRUE(faults.isEmpty()) << name << ":\n  " << faults.join("\n  ").toStdString();
+    }
 }
 
 TEST(BackupWindow, AboutBoxShowsVersionAndBuild)
