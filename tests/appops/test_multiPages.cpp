@@ -171,8 +171,10 @@ TEST(TwoProcPage, SecondIdVersionsReadMenuAndTheTopOfTheRange)
     w.eID63723->setText("4294967290");
     EXPECT_EQ(w.eID2->text(), "4294967320");
     rig.clearShown();
+    const auto beforeWrite = rig.sim().stats();
     w.bbWrite63723Click();
     EXPECT_EQ(rig.texts(), QStringList{"Введен некорректный ID-номер"});
+    EXPECT_EQ(rig.sim().stats(), beforeWrite) << "refused: not a frame reached the device";
     w.eID63723->setText("x");
     EXPECT_EQ(w.eID2->text(), "");
     // No second ID: said so in its panel.
