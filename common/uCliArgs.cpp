@@ -1,6 +1,36 @@
 #include "uCliArgs.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+
+// The value's form for its kind; an empty text when it fits.
+QString checkValue(const TCliOptionSpec &spec, const QString &value)
+{
+    switch (spec.kind) {
+    case TCliValue::Text: return {};
+    case TCliValue::Number: {
+        quint32 v = 0;
+        if (!ParseCliNumber(value, v))
+            return QStringLiteral("%1: not a number: %2").arg(spec.name, value);
+        if (v < spec.min || v > spec.max)
+            return QStringLiteral("%1: %2 is outside %3..%4").arg(spec.name, value).arg(spec.min).arg(spec.max);
+        return {};
+    }
+    case TCliValue::NumberList: {
+        QVector<uint32_t> values;
+        if (!ParseCliNumberList(value, values))
+            return QStringLiteral("%1: not a list of numbers A,B,...: %2").arg(spec.name, value);
+        return {};
+    }
+    }
+    return {};
+}
 
 const TCliOptionSpec *findOption(const QVector<TCliOptionSpec> &specs, const QString &name)
 {
@@ -51,6 +81,9 @@ bool takeOption(const QStringList &argv, int &i, const QVector<TCliOptionSpec> &
         }
         inlineValue = argv[++i];
     }
+    error = checkValue(*spec, inlineValue);
+    if (!error.isEmpty())
+        return false;
     into.insert(word, inlineValue);
     return true;
 }
@@ -122,12 +155,111 @@ QString CliHelp(const QString &program, const QString &synopsis, const QVector<T
 
 bool ParseCliNumber(const QString &text, quint32 &value)
 {
+    static const QRegularExpression form(QStringLiteral("^(0[xX][0-9A-Fa-f]{1,8}|[0-9]{1,10})$"));
+    if (!form.match(text).hasMatch())
+        return false;
     bool ok = false;
-    const QString t = text.trimmed();
-    const qulonglong v =
-        t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toULongLong(&ok, 16) : t.toULongLong(&ok, 10);
-    if (!ok || v > 0xFFFFFFFFull || t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+    const qulonglong v = text.size() > 1 && (text[1] == QLatin1Char('x') || text[1] == QLatin1Char('X'))
+                             ? text.mid(2).toULongLong(&ok, 16)
+                             : text.toULongLong(&ok, 10);
+    if (!ok || v > 0xFFFFFFFFull)
         return false;
     value = quint32(v);
     return true;
+}
+
+bool ParseCliNumberList(const QString &text, QVector<uint32_t> &values)
+{
+    values.clear();
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        quint32 v = 0;
+        if (!ParseCliNumber(part, v))
+            return false;
+        values << v;
+    }
+    return !values.isEmpty();
+}
+
+quint32 TCliCall::number(const QString &o, quint32 Default) const
+{
+    quint32 v = Default;
+    return options.contains(o) && ParseCliNumber(options.value(o), v) ? v : Default;
+}
+
+TCliOptionSpec CliFlag(const QString &name, const QString &help) { return {name, false, help}; }
+TCliOptionSpec CliText(const QString &name, const QString &help) { return {name, true, help}; }
+TCliOptionSpec CliNumber(const QString &name, const QString &help, quint32 min, quint32 max)
+{
+    return {name, true, help, TCliValue::Number, false, min, max};
+}
+TCliOptionSpec CliNumbers(const QString &name, const QString &help) { return {name, true, help, TCliValue::NumberList}; }
+TCliOptionSpec CliSecret(const QString &name, const QString &help, TCliValue kind) { return {name, true, help, kind, true}; }
+
+QString CliMaskedLine(const QStringList &argv, const QVector<TCliOptionSpec> &globalSpecs,
+                      const QVector<TCliCommandSpec> &commands)
+{
+    QStringList secret;
+    for (const TCliOptionSpec &o : globalSpecs)
+        if (o.secret)
+            secret << o.name;
+    for (const TCliCommandSpec &c : commands)
+        for (const TCliOptionSpec &o : c.options)
+            if (o.secret)
+                secret << o.name;
+    QStringList out;
+    for (int i = 0; i < argv.size(); ++i) {
+        const QString &w = argv[i];
+        const int eq = w.indexOf(QLatin1Char('='));
+        if (eq > 0 && secret.contains(w.left(eq))) {
+            out << w.left(eq + 1) + QStringLiteral("***");
+        } else if (secret.contains(w) && i + 1 < argv.size()) {
+            out << w << QStringLiteral("***");
+            ++i;
+        } else {
+            out << (w.contains(QLatin1Char(' ')) ? QLatin1Char('"') + w + QLatin1Char('"') : w);
+        }
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+namespace {
+
+QSet<QString> &lossyWords()
+{
+    static QSet<QString> words;
+    return words;
+}
+
+} // namespace
+
+QStringList CliArguments(int argc, char **argv)
+{
+    QStringList words;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        const QString word = QFile::decodeName(raw);
+        if (QFile::encodeName(word) == raw) {
+            words << word;
+            continue;
+        }
+        // Left open for the life of the process, and for the workers it starts (the same number names
+        // the same file there): the name stands for this descriptor.
+        const int fd = ::open(raw.constData(), O_RDONLY);
+        if (fd >= 0) {
+            words << QStringLiteral("/proc/self/fd/%1").arg(fd);
+            continue;
+        }
+        lossyWords().insert(word);
+        words << word;
+    }
+    return words;
+}
+
+bool CliWordIsLossy(const QString &word) { return lossyWords().contains(word); }
+
+QString CliLossyNameError(const QString &word)
+{
+    if (!CliWordIsLossy(word))
+        return {};
+    return word + QStringLiteral(": имя файла не в кодировке системы; укажите имя нового файла в ней");
 }

@@ -129,7 +129,8 @@ QString TCommonLogger::GetFullDir(const QString &Value)
     rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QString base = programDir();
     // An installed program's folder is not ours to write: the same name under the user's data folder.
-    if (!QFileInfo(base).isWritable()) {
+    // The package marks its copy, since for root the folder is writable all the same.
+    if (!QFileInfo(base).isWritable() || QFileInfo::exists(base + QStringLiteral("/zirel-installed"))) {
         const QString app = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Zirel")
                                                                           : QCoreApplication::applicationName();
         base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Zirel/") + app;

@@ -122,7 +122,7 @@ int main(int argc, char *argv[])
         "Simulated devices on a pseudo-terminal. Prints \"PTY <slave path>\" once the line is open.\n"
         "Models: loader (a device in programming mode); controller (a protocol 2.0 dispenser controller); protected (a protected controller in its working program); working (a device of a class in its working program, see --class); converter (an interface converter with a device in programming mode behind it, reached after its pass-through command); keygen (writes a test maker key: --out DIR).\n"
         "Control on stdin, one command a line: stats -> \"STATS frames=<n> ...\"; keys -> \"KEYS maker=<hex> "
-        "<id>=<hex>\"; quit (or end of input) ends devsim.");
+        "<id>=<hex>\"; quit (or the end of a control pipe) ends devsim; with no control pipe (the null device, a background job) it runs until SIGTERM, SIGINT or SIGHUP.");
     parser.addHelpOption();
     parser.addPositionalArgument("model", "loader | controller | protected | working | converter | keygen");
     parser.addOptions({

@@ -6,7 +6,8 @@ class QSocketNotifier;
 class TSimModel;
 
 // The control channel on stdin: one command a line, one answer line on stdout.
-//   stats  -> STATS frames=<n> ...      quit -> devsim ends (so does end of input)
+//   stats  -> STATS frames=<n> ...      quit -> devsim ends (so does the end of a
+// control pipe; the null device or a background terminal leave it running until a signal)
 // Other commands go to the model; an unknown one answers "ERR unknown command: <text>".
 class TSimControl : public QObject {
     Q_OBJECT

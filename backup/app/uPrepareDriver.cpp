@@ -3,7 +3,6 @@
 #include "uCommonDriver.h"
 #include "uDefaultPass.h"
 #include "uDev624K.h"
-#include "uNetCanal.h"
 #include "uProto2N.h"
 
 #include <limits>
@@ -30,17 +29,14 @@ template <class T> bool fieldNumber(const QString &Text, T Default, T &Value)
     return true;
 }
 
+// The type table's channel factory, the one backup-cli uses too.
 std::unique_ptr<TCanal> makeCanal(const TDriverSetup &S)
 {
-    switch (S.Canal) {
-    case ptUdp: return std::make_unique<TUdpCanal>(S.IP, S.Port);
-    case ptTcp: return std::make_unique<TTcpCanal>(S.IP, S.Port);
-    case ptCom:
-    case ptBth: break;
-    }
-    if (S.PortName.isEmpty())
-        throw std::runtime_error("Не выбран порт");
-    return std::make_unique<TComCanal>(S.PortName);
+    QString error;
+    auto canal = CreateCanalOfKind(S.Canal, S.PortName, S.IP, S.Port, error);
+    if (!canal)
+        throw std::runtime_error(error.toStdString());
+    return canal;
 }
 
 } // namespace

@@ -57,6 +57,8 @@ public:
 
     static QString ClassName() { return QStringLiteral("Неизвестный протокол"); }
     virtual QString Name() const { return ClassName(); }
+    // The protocol's row in the type table ("2.0", "2.0bd", "2-H"); empty for none.
+    virtual QString Code() const { return {}; }
     // The text of a device code (fData of a refusal).
     virtual QString ErrToStr(int32_t DevCode) const = 0;
     // The text of any result.

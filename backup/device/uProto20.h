@@ -33,6 +33,7 @@ public:
 
     static QString ClassName() { return QStringLiteral("Протокол \"2.0\""); }
     QString Name() const override { return ClassName(); }
+    QString Code() const override { return QStringLiteral("2.0"); }
     QString ErrToStr(int32_t DevCode) const override;
 
     // Empty when the value is not a dose this protocol can send.
@@ -125,4 +126,5 @@ class TProto20bd : public TProto20
 {
 public:
     explicit TProto20bd(TCanal *ACanal = nullptr);
+    QString Code() const override { return QStringLiteral("2.0bd"); }
 };

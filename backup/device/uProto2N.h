@@ -10,6 +10,7 @@ public:
 
     static QString ClassName() { return QStringLiteral("Протокол \"2-Н\""); }
     QString Name() const override { return ClassName(); }
+    QString Code() const override { return QStringLiteral("2-H"); }
 
     QByteArray Build_Dose(const TDoseInfo &Dose) const override;
     TDoseInfo DefaultDose() const override;

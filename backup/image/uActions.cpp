@@ -1,11 +1,11 @@
 #include "uActions.h"
 
 #include "uProto2N.h"
+#include "uTypeTable.h"
 
 #include <QElapsedTimer>
 
 #include <stdexcept>
-#include <typeinfo>
 
 namespace {
 
@@ -202,10 +202,10 @@ TErrCode TBaseImageAction::ChooseProto()
 
 void TBaseImageAction::UseProto(bool Is2N)
 {
-    if (Is2N && !dynamic_cast<TProto2N *>(fProto))
-        SetHandledProto<TProto2N>();
-    else if (!Is2N && typeid(*fProto) != typeid(TProto20)) // the large-dose variant too
-        SetHandledProto<TProto20>();
+    // The plain protocol of the kind the device answered to; the large-dose variant gives way too.
+    auto plain = CreateProtoByIndex(Is2N ? 2 : 1, fProto->Canal());
+    if (plain && plain->Code() != fProto->Code())
+        SetHandledProto(std::move(plain));
     P()->SetWideDose(fInfo.WideDose);
 }
 

@@ -65,9 +65,10 @@ public:
     // Uses the given protocol (not owned); frees the previous one if it was the action's own.
     void SetProto(TProto *AProto);
     // A protocol of class T on the same channel with the same passwords, owned by the action.
-    template <class T> void SetHandledProto()
+    template <class T> void SetHandledProto() { SetHandledProto(std::make_unique<T>(fProto ? fProto->Canal() : nullptr)); }
+    // The action's own protocol object on the same channel, with the passwords of the one it had.
+    void SetHandledProto(std::unique_ptr<TProto> p)
     {
-        auto p = std::make_unique<T>(fProto ? fProto->Canal() : nullptr);
         if (fProto)
             p->GetPass() = fProto->GetPass();
         fOwnProto = std::move(p);

@@ -1,18 +1,21 @@
 #include "uDevice.h"
 
-#include "uDev624K.h"
+#include "uTypeTable.h"
 
-namespace {
+#include <algorithm>
 
-template <class T> TDeviceClass deviceClass()
+// The device list is the type table's rows that have a place in it, in that order.
+void GetKnownList(QList<TDeviceClass> &List)
 {
-    return {T::ClassName(), T::Name(), [](bool Async) -> std::unique_ptr<TDevice> { return std::make_unique<T>(Async); },
-            &T::GetAllowedProtos};
+    QVector<TDeviceRow> rows;
+    for (const TDeviceRow &r : DeviceRows())
+        if (r.imageIndex > 0)
+            rows << r;
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.imageIndex < b.imageIndex; });
+    List.clear();
+    for (const TDeviceRow &r : rows)
+        List << r.device;
 }
-
-} // namespace
-
-void GetKnownList(QList<TDeviceClass> &List) { List = {deviceClass<TDev624K>(), deviceClass<TDev624K1E>()}; }
 
 std::unique_ptr<TDevice> CreateByIdent(const QString &AIdent)
 {

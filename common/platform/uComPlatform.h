@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <cstdint>
 
@@ -87,5 +88,18 @@ QString SystemErrorText(int32_t code);
 
 // The serial ports the system knows (the registry's device map on the first platform).
 bool EnumSerialPorts(QStringList &names);
+
+// A system port as the port list shows it: its name, the driver's description and, for a USB adapter,
+// "VID:PID" in hex (empty where unknown).
+struct TSerialPortDesc
+{
+    QString name;
+    QString description;
+    QString usbId;
+};
+QVector<TSerialPortDesc> DescribeSerialPorts();
+// The user's extra ports (setting ExtraPorts of the programmer): lines the system cannot see as serial
+// ports, such as a simulator's link or a bridged pseudo-terminal.
+QStringList ExtraPortNames();
 
 } // namespace zplat

@@ -530,16 +530,38 @@ QString SystemErrorText(int32_t code)
     }
 }
 
-bool EnumSerialPorts(QStringList &names)
+QVector<TSerialPortDesc> DescribeSerialPorts()
 {
-    names.clear();
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        names << info.portName();
-    // Lines the system cannot see as serial ports (a simulator's link, a bridged pseudo-terminal).
-    QSettings settings(QStringLiteral("Zirel"), QStringLiteral("Programmer"));
+    QVector<TSerialPortDesc> ports;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        TSerialPortDesc d{info.portName(), info.description(), {}};
+        if (info.hasVendorIdentifier() && info.hasProductIdentifier())
+            d.usbId = QStringLiteral("%1:%2")
+                          .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
+                          .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'));
+        ports << d;
+    }
+    return ports;
+}
+
+QStringList ExtraPortNames()
+{
+    QStringList names;
+    const QSettings settings(QStringLiteral("Zirel"), QStringLiteral("Programmer"));
     for (const QString &extra : settings.value(QStringLiteral("ExtraPorts")).toStringList())
         if (!extra.trimmed().isEmpty() && !names.contains(extra.trimmed()))
             names << extra.trimmed();
+    return names;
+}
+
+bool EnumSerialPorts(QStringList &names)
+{
+    names.clear();
+    for (const TSerialPortDesc &d : DescribeSerialPorts())
+        names << d.name;
+    for (const QString &extra : ExtraPortNames())
+        if (!names.contains(extra))
+            names << extra;
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "uBuildInfo.h"
 
-#include "uBuildStamp.h"
+#include "zrlVersion.h"
 
 #include <QFileInfo>
 
@@ -23,8 +23,8 @@ TBuildInfo CurrentBuildInfo(const QString &ExecutablePath)
 {
     TBuildInfo b;
     b.LinkTime = QFileInfo(ExecutablePath).lastModified().toUTC();
-    b.CommitDate = QString::fromUtf8(kBuildCommitDate);
-    b.Revision = kBuildRevision;
-    b.Hash = QString::fromUtf8(kBuildHash);
+    b.CommitDate = QStringLiteral(ZRL_COMMIT_DATE);
+    b.Revision = ZRL_REVISION;
+    b.Hash = QStringLiteral(ZRL_HASH);
     return b;
 }

@@ -11,22 +11,16 @@
 namespace {
 
 const char *const kDesktopName = "zirel-programmer.desktop";
+const char *const kAppIcon = "zirel-programmer";
 
-// Our own icons for the types, by the index the program gives them: 1 firmware, 2 JTAG, 3 flasher
-// scripts.
+// The icons the package installs too, by the index the program gives them: 1 firmware, 2 JTAG,
+// 3 flasher scripts.
 QByteArray IconSvg(int AIndex)
 {
-    const char *colour = AIndex == 1 ? "#2f6db5" : AIndex == 2 ? "#3b8a3e" : "#a8591a";
-    const char *label = AIndex == 1 ? "CIF" : AIndex == 2 ? "JTAG" : "E2S";
-    return QByteArray(
-               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">"
-               "<path d=\"M12 4h28l12 12v44H12z\" fill=\"#ffffff\" stroke=\"#555\" stroke-width=\"2\"/>"
-               "<path d=\"M40 4v12h12\" fill=\"#ddd\" stroke=\"#555\" stroke-width=\"2\"/>"
-               "<rect x=\"6\" y=\"34\" width=\"52\" height=\"18\" rx=\"3\" fill=\"") +
-           colour +
-           "\"/><text x=\"32\" y=\"48\" font-family=\"DejaVu Sans\" font-size=\"13\" font-weight=\"bold\" "
-           "fill=\"#fff\" text-anchor=\"middle\">" +
-           label + "</text></svg>\n";
+    static const char *const kNames[] = {"application-x-zirel-cif", "application-x-zirel-jtag",
+                                         "application-x-zirel-e2s"};
+    QFile f(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(kNames[std::clamp(AIndex, 1, 3) - 1])));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString IconName(const QString &AExt)
@@ -68,8 +62,12 @@ bool WriteDesktopEntry(const QString &ADataDir, const QString &AProgram)
                                         "Terminal=false\n"
                                         "Categories=Development;Electronics;\n"
                                         "MimeType=%3;\n")
-                             .arg(quoted, IconName(QStringLiteral(".cif")), types.join(QLatin1Char(';')));
-    return WriteWhole(ADataDir + QStringLiteral("/applications/") + QLatin1String(kDesktopName), text.toUtf8());
+                             .arg(quoted, QLatin1String(kAppIcon), types.join(QLatin1Char(';')));
+    QFile icon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(kAppIcon)));
+    return icon.open(QIODevice::ReadOnly) &&
+           WriteWhole(ADataDir + QStringLiteral("/icons/hicolor/scalable/apps/%1.svg").arg(QLatin1String(kAppIcon)),
+                      icon.readAll()) &&
+           WriteWhole(ADataDir + QStringLiteral("/applications/") + QLatin1String(kDesktopName), text.toUtf8());
 }
 
 // The desktop's databases, where those tools exist; their absence or failure leaves the files in place.

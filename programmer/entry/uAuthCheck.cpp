@@ -24,16 +24,70 @@ QByteArray DefaultMakerPublicKey()
     return QByteArray::fromHex(kDefaultMakerKeyHex);
 }
 
-QByteArray MakerPublicKey()
+namespace {
+
+bool wellFormed(const QString &hex)
+{
+    static const QRegularExpression kHex(QStringLiteral("^[0-9A-Fa-f]{128}$"));
+    return kHex.match(hex).hasMatch();
+}
+
+QString settingText()
 {
     const QSettings settings(QStringLiteral("Zirel"), QStringLiteral("Programmer"));
-    if (!settings.contains(kMakerPublicKeySetting))
+    return settings.value(kMakerPublicKeySetting).toString().trimmed();
+}
+
+bool settingPresent()
+{
+    const QSettings settings(QStringLiteral("Zirel"), QStringLiteral("Programmer"));
+    return settings.contains(kMakerPublicKeySetting);
+}
+
+// Text with %1 the setting's name and %2 the file that holds it.
+QString withSettingPlace(const QString &text)
+{
+    const QSettings settings(QStringLiteral("Zirel"), QStringLiteral("Programmer"));
+    return text.arg(kMakerPublicKeySetting, settings.fileName());
+}
+
+} // namespace
+
+QByteArray MakerPublicKey()
+{
+    if (!settingPresent())
         return DefaultMakerPublicKey();
-    const QString hex = settings.value(kMakerPublicKeySetting).toString().trimmed();
-    static const QRegularExpression kHex(QStringLiteral("^[0-9A-Fa-f]{128}$"));
-    if (!kHex.match(hex).hasMatch())
+    const QString hex = settingText();
+    if (!wellFormed(hex))
         return {};
     return QByteArray::fromHex(hex.toLatin1());
+}
+
+QString MakerKeyProblem()
+{
+    if (!settingPresent() || wellFormed(settingText()))
+        return {};
+    return withSettingPlace(QStringLiteral("Открытый ключ производителя не настроен: параметр %1 в %2 должен "
+                                           "содержать 128 шестнадцатеричных цифр (X, затем Y)"));
+}
+
+QString MakerKeyNote(const TAuthResult &Result)
+{
+    if (Result.PublicKey || settingPresent())
+        return {};
+    return withSettingPlace(QStringLiteral("Проверка выполнена встроенным ключом производителя; другой ключ "
+                                           "задается параметром %1 в %2 (128 шестнадцатеричных цифр)"));
+}
+
+QString AuthOutcomeText(const TAuthResult &Result)
+{
+    if (Result.Passed())
+        return {};
+    if (Result.PublicKey)
+        return QStringLiteral("Устройство не прошло проверку подлинности закрытого ключа");
+    if (Result.PrivateKey)
+        return QStringLiteral("Устройство не прошло проверку подлинности открытого ключа");
+    return QStringLiteral("Устройство не прошло проверку подлинности");
 }
 
 bool PublicKeyCheck(const TIdentInfo &Info, const QByteArray &MakerKey)

@@ -30,3 +30,13 @@ struct TAuthResult
 
 // Both checks with the key in force, the public-key check first.
 [[nodiscard]] TAuthResult CheckIdentInfo(const TIdentInfo &Info);
+
+// What is wrong with the maker key setting, empty when it is absent (the built-in key) or well formed.
+// A check under a malformed setting fails whatever the device holds, so the user hears about the
+// setting, not about the device.
+QString MakerKeyProblem();
+// A failed public-key check under the built-in key (no setting): where another maker key is set; empty
+// otherwise.
+QString MakerKeyNote(const TAuthResult &Result);
+// The text of a failed check, empty when both passed.
+QString AuthOutcomeText(const TAuthResult &Result);

@@ -175,3 +175,20 @@ QString MakeCryptCommand(const QString &Password, quint32 SlaveSync, QByteArray 
         return QString::fromUtf8(e.what());
     }
 }
+
+QString SendSecureEntry(TMyComPort &Port, const QString &Password)
+{
+    QByteArray command;
+    const QString err = MakeEnterCommand(Port, Password, command);
+    if (!err.isEmpty())
+        return err;
+    const QString line = Port.ParamsAsString();
+    if (!Port.SetParams(QLatin1String(kSecureEntryLine), true))
+        return Port.LastErrorStr();
+    const uint32_t sent = SendFrame(Port, command, true);
+    if (!Port.SetParams(line, true))
+        return Port.LastErrorStr();
+    if (sent < uint32_t(command.size()))
+        return QStringLiteral("Ошибка записи в COM-порт");
+    return {};
+}

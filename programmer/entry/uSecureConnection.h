@@ -19,6 +19,13 @@ constexpr int kSessionPollMs = 2;
 // else the encrypted one over a fresh session. Exactly one of Command and the result is non-empty.
 [[nodiscard]] QString MakeEnterCommand(TMyComPort &Port, const QString &Password, QByteArray &Command);
 
+// The protected controllers take their switch command at this line, whatever line the session ran at.
+inline constexpr char kSecureEntryLine[] = "19200-8-N-1";
+
+// The whole entry as a user asks for it: the session at the port's own line, the command at
+// kSecureEntryLine, then the port's line back for whatever follows.
+[[nodiscard]] QString SendSecureEntry(TMyComPort &Port, const QString &Password);
+
 // Asks the device for its slave sync (command 99) on the port as it stands.
 [[nodiscard]] QString OpenSession(TMyComPort &Port, quint32 &SlaveSync);
 

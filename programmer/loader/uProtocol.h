@@ -105,6 +105,13 @@ public:
     bool SpeedIsSet() const { return FSpeedIsSet; }
     void SetSpeedIsSet(bool v) { FSpeedIsSet = v; }
     uint32_t NominalSpeed() const { return FNominalSpeed; }
+    // The loader was found already at a negotiated rate (left there by an earlier connection): no new
+    // negotiation, and SetNominalSpeed goes back to Nominal.
+    void AdoptNegotiatedSpeed(uint32_t Nominal)
+    {
+        FSpeedIsSet = true;
+        FNominalSpeed = Nominal;
+    }
 
     [[nodiscard]] QString GetID(uint32_t &ID, bool OnlyOnce);
     [[nodiscard]] QString GetVers(uint32_t ID, QString &Value);

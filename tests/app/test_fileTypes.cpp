@@ -47,8 +47,13 @@ TEST(FileTypes, CifIntoTheUserDataFolderAndASecondRunLeavesOneSet)
     ASSERT_EQ(RegExtensions(CifFileTypes(), program, dir.path()), QString());
     const QStringList once = OurFiles(dir.path());
     EXPECT_EQ(once, (QStringList{"applications/zirel-programmer.desktop",
+                                 "icons/hicolor/scalable/apps/zirel-programmer.svg",
                                  "icons/hicolor/scalable/mimetypes/application-x-zirel-cif.svg",
                                  "mime/packages/zirel-programmer-cif.xml"}));
+    // The same drawn icons as the package's, not empty files.
+    for (const char *icon : {"icons/hicolor/scalable/apps/zirel-programmer.svg",
+                             "icons/hicolor/scalable/mimetypes/application-x-zirel-cif.svg"})
+        EXPECT_TRUE(Read(dir.filePath(icon)).contains("<svg")) << icon;
     const QString package = Read(dir.filePath("mime/packages/zirel-programmer-cif.xml"));
     EXPECT_TRUE(package.contains("<mime-type type=\"application/x-zirel-cif\">"));
     EXPECT_TRUE(package.contains("<comment>Файл прошивки Зирел</comment>"));
@@ -57,6 +62,7 @@ TEST(FileTypes, CifIntoTheUserDataFolderAndASecondRunLeavesOneSet)
     const QString entry = Read(dir.filePath("applications/zirel-programmer.desktop"));
     EXPECT_TRUE(entry.contains("Exec=\"/opt/Zirel Programmer/Programmer\" %f\n")) << entry.toStdString();
     EXPECT_TRUE(entry.contains("MimeType=application/x-zirel-cif;\n")) << entry.toStdString();
+    EXPECT_TRUE(entry.contains("Icon=zirel-programmer\n")) << entry.toStdString();
 
     ASSERT_EQ(RegExtensions(CifFileTypes(), program, dir.path()), QString());
     EXPECT_EQ(OurFiles(dir.path()), once);
@@ -102,6 +108,7 @@ TEST(FileTypes, ProgramStartedWithRegExtRegistersAndEndsWithoutAWindow)
     p.start(ZRL_PROGRAMMER, {"-REGEXT2"});
     ASSERT_TRUE(p.waitForFinished(15000)) << "a window would keep it running";
     EXPECT_EQ(p.exitCode(), 0);
-    EXPECT_EQ(OurFiles(dir.path()).size(), 7) << OurFiles(dir.path()).join(' ').toStdString();
+    // three types, each a package and an icon, the program's icon and its desktop entry
+    EXPECT_EQ(OurFiles(dir.path()).size(), 8) << OurFiles(dir.path()).join(' ').toStdString();
     EXPECT_TRUE(Read(dir.filePath("applications/zirel-programmer.desktop")).contains("application/x-zirel-jtag"));
 }

@@ -2,6 +2,7 @@
 #include "uDevsim.h"
 
 #include "uCliRun.h"
+#include "uPtyPair.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ TEST(BackupCli, SilentDeviceAndCommandLineMistakes)
     };
     for (const Case &c : cases) {
         const TRun r = runBackupCli(c.args);
-        EXPECT_EQ(r.code, 3) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.code, 64) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
     }
     const TRun help = runBackupCli({"--help"});
@@ -131,4 +132,37 @@ TEST(BackupCli, SilentDeviceAndCommandLineMistakes)
     for (const char *word : {"id", "get CODE", "set CODE VALUE", "params", "status", "totals", "hidden INDEX",
                              "BACKUP_APASS", "BACKUP_UPASS"})
         EXPECT_TRUE(help.out.contains(word)) << word;
+}
+
+// A password not given is asked on a terminal, masked, as programmer-cli asks for its own; an answer
+// typed before the prompt shows (type-ahead, a paste) is kept, not flushed by the switch to no echo.
+TEST(BackupCli, MissingPasswordIsAskedOnTheTerminalMasked)
+{
+    for (const bool typeAhead : {false, true}) {
+        TDevsim sim({"controller", "--apass", "1234"});
+        ASSERT_TRUE(sim.ok()) << sim.error().toStdString();
+        TPtyPair terminal;
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.remove("BACKUP_APASS");
+        p.setProcessEnvironment(e);
+        p.setStandardInputFile(terminal.slavePath());
+        p.start(backupCliPath(), {"--port", sim.path(), "--addr", "1", "set", "55", "42", "get", "55"});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        if (typeAhead)
+            terminal.send("1234\r");
+        p.setReadChannel(QProcess::StandardError);
+        QString err;
+        while (!err.contains("Пароль администратора (Enter: заводской): ") && p.waitForReadyRead(30000))
+            err += QString::fromUtf8(p.readAllStandardError());
+        ASSERT_TRUE(err.contains("Пароль администратора (Enter: заводской): ")) << err.toStdString();
+        if (!typeAhead)
+            terminal.send("1234\r");
+        TRun r = finishCli(p, 30000);
+        r.err = err + r.err;
+        EXPECT_EQ(r.code, 0) << typeAhead << r.err.toStdString();
+        EXPECT_EQ(r.out, "42\n");
+        EXPECT_TRUE(r.err.contains("****\n")) << "a star per typed character";
+        EXPECT_FALSE(r.err.contains("1234")) << r.err.toStdString();
+    }
 }

@@ -20,10 +20,11 @@
 
 namespace {
 
+// The failure's text: the last line before the run's closing summary.
 QString lastLine(const QString &text)
 {
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return lines.isEmpty() ? QString() : lines.last();
+    return lines.size() < 2 ? QString() : lines[lines.size() - 2];
 }
 
 QString logOf(const TRun &r)
@@ -100,9 +101,9 @@ TEST(FilesOfARun, ImageSaveRefusesAnotherUsersLinkInASharedFolder)
                     QStringLiteral("save"), link, QStringLiteral("--switch"), QStringLiteral("none")},
                    180000);
     EXPECT_EQ(r.code, 4) << r.out.toStdString() << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Не удалось сохранить образ устройства в файл:\n") + link +
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Не удалось сохранить образ устройства в файл:\n") + link +
                                QStringLiteral(": Permission denied")))
-        << r.out.toStdString();
+        << r.err.toStdString();
     EXPECT_EQ(FileBytesOr(victim), QByteArray("root's settings\n"));
     EXPECT_EQ(QFile::symLinkTarget(link), victim);
     EXPECT_EQ(AllFiles(shared), QStringList{QStringLiteral("x.dev")});

@@ -39,15 +39,16 @@ TEST(ProgrammerCli, FailuresGiveTheSystemsTextAndStopTheRun)
           QStringLiteral("id"), QStringLiteral("leave")},
          1,
          "Устройство не отвечает"},
-        {{QStringLiteral("--port"), QStringLiteral("ttyZRLabsent"), QStringLiteral("id")}, 1, "COM-порт не найден"},
+        {{QStringLiteral("--port"), QStringLiteral("ttyZRLabsent"), QStringLiteral("id")}, 1,
+         "COM-порт не найден (ttyZRLabsent)"},
         {{QStringLiteral("--port"), silent.path(), QStringLiteral("versions")},
          1,
          "ID устройства не известен: выполните id или укажите --id"},
-        {{QStringLiteral("--port"), silent.path(), QStringLiteral("fly")}, 2, "programmer-cli: unknown command fly"},
+        {{QStringLiteral("--port"), silent.path(), QStringLiteral("fly")}, 64, "programmer-cli: unknown command fly"},
         {{QStringLiteral("--port"), silent.path(), QStringLiteral("--line"), QStringLiteral("9600-9-N-1"),
           QStringLiteral("id")},
-         1,
-         "Неверные параметры линии: 9600-9-N-1"},
+         64,
+         "programmer-cli: --line: Неверные параметры линии: 9600-9-N-1"},
     };
     for (const auto &c : cases) {
         const TRun r = runCli(c.args);

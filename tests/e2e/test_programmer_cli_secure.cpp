@@ -1,6 +1,7 @@
 // programmer-cli auth and secure-entry as a user runs them against devsim.
 #include "uCliRun.h"
 #include "uDevsim.h"
+#include "uSettingsHome.h"
 
 #include <gtest/gtest.h>
 
@@ -10,29 +11,6 @@
 namespace {
 
 const QString kMakerKeySetting = QStringLiteral("Authenticity/MakerPublicKey");
-
-// A settings folder for programmer-cli: written here through QSettings, read there through
-// XDG_CONFIG_HOME, which is where QSettings looks on this platform.
-struct TSettingsHome
-{
-    QTemporaryDir dir;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-
-    TSettingsHome()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
-    }
-    void setMakerKey(const QString &hex)
-    {
-        QSettings s(QStringLiteral("Zirel"), QStringLiteral("Programmer"));
-        if (hex.isEmpty())
-            s.remove(kMakerKeySetting);
-        else
-            s.setValue(kMakerKeySetting, hex);
-        s.sync();
-    }
-};
 
 QStringList lines(const QString &text)
 {
@@ -68,7 +46,7 @@ TEST(ProgrammerCliAuth, ReportsEachCheck)
          "Не удалось получить идентификационную информацию: 1"},
     };
     for (const auto &c : cases) {
-        home.setMakerKey(c.installKey ? maker : QString());
+        home.set(kMakerKeySetting, c.installKey ? QVariant(maker) : QVariant());
         TDevsim sim(QStringList{QStringLiteral("loader"), QStringLiteral("--id"), QStringLiteral("70001"),
                                 QStringLiteral("--maker-key"), keys.filePath(QStringLiteral("maker-private.pem"))}
                     + c.faults);

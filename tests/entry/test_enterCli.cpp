@@ -40,8 +40,8 @@ TEST(EnterCli, RefusesWhatItCannotEnter)
         int code;
         const char *errLine;
     } cases[] = {
-        {{"--port", silent.path(), "enter", "--class", "ou"}, 1, "Неизвестный класс устройства: ou"},
-        {{"--port", silent.path(), "enter", "--class", "KT", "--id", "x"}, 1, "Неверный ID: x"},
+        {{"--port", silent.path(), "enter", "--class", "ou"}, 64, "Неизвестный класс устройства: ou"},
+        {{"--port", silent.path(), "enter", "--class", "KT", "--id", "x"}, 64, "--id: not a number: x"},
         {{"--port", silent.path(), "enter", "--class", "KT"}, 1, "Устройство не отвечает"},
     };
     for (const auto &c : cases) {

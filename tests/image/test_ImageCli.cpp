@@ -61,6 +61,17 @@ bool lastLinesAre(const QString &out, const QStringList &tail)
     return lines.size() >= tail.size() && lines.mid(lines.size() - tail.size()) == tail;
 }
 
+// A failure's outcome stands on the error stream as these lines one after another (the log's path
+// and the run's summary follow it).
+bool hasLines(const QString &err, const QStringList &block)
+{
+    const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + block.size() <= lines.size(); ++i)
+        if (lines.mid(i, block.size()) == block)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST(ImageCli, SaveRestoreAndPartialRestore)
@@ -76,7 +87,7 @@ TEST(ImageCli, SaveRestoreAndPartialRestore)
         << r.out.toStdString();
     // The switch change is shown and, without a terminal, the run goes on at once.
     EXPECT_TRUE(
-        r.out.contains(QStringLiteral("Переведите тумблер \"Юстировка\" в положение 2 и нажмите кнопку \"OK\"")));
+        r.err.contains(QStringLiteral("Переведите тумблер \"Юстировка\" в положение 2 и нажмите кнопку \"OK\"")));
     TXmlTree t;
     QString err;
     ASSERT_TRUE(t.LoadFromFile(image, err)) << err.toStdString();
@@ -95,7 +106,7 @@ TEST(ImageCli, SaveRestoreAndPartialRestore)
     r = runBackupCli(refusing.base() << QStringLiteral("restore") << image << QStringLiteral("--switch")
                                << QStringLiteral("none"));
     EXPECT_EQ(r.code, 1) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(
+    EXPECT_TRUE(r.err.contains(
         QStringLiteral("<err>: Устройство не позволяет записать параметр с кодом 0x37: Невозможно выполнить команду")));
     EXPECT_TRUE(lastLinesAre(r.out, {QStringLiteral("Устройство частично восстановлено из образа")}));
 }
@@ -107,23 +118,26 @@ TEST(ImageCli, FailuresLeaveNoImageAndTellTheirExitCode)
     const QString image = rig.file(QStringLiteral("img.dev"));
     TRun r = runBackupCli(rig.base() << QStringLiteral("save") << image);
     EXPECT_EQ(r.code, 3) << r.out.toStdString();
-    EXPECT_TRUE(lastLinesAre(r.out, {QStringLiteral("-------------------------------------"),
-                                     QStringLiteral("Устройство не отвечает"),
-                                     QStringLiteral("В процессе выполнения операции возникла ошибка")}))
-        << r.out.toStdString();
+    EXPECT_TRUE(hasLines(r.err, {QStringLiteral("-------------------------------------"),
+                                 QStringLiteral("Устройство не отвечает"),
+                                 QStringLiteral("В процессе выполнения операции возникла ошибка")}))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     EXPECT_FALSE(QFile::exists(image));
 
-    // Read, but the file cannot be written: 4.
+    // The file cannot be written: 4, and the device is not read for nothing.
     TCliRig ok({});
     ASSERT_TRUE(ok.sim.ok());
     QFile blocker(ok.file(QStringLiteral("plain")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     r = runBackupCli(ok.base() << QStringLiteral("save") << ok.file(QStringLiteral("plain/img.dev")));
-    EXPECT_EQ(r.code, 4) << r.out.toStdString();
-    EXPECT_TRUE(lastLinesAre(r.out, {QStringLiteral("Не удалось сохранить образ устройства в файл:"),
-                                     QStringLiteral("Не удалось создать директорию"),
-                                     QStringLiteral("В процессе выполнения операции возникла ошибка")}));
+    EXPECT_EQ(r.code, 4) << r.err.toStdString();
+    EXPECT_TRUE(r.err.split(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Не удалось сохранить образ устройства в файл: ") +
+                              ok.file(QStringLiteral("plain/img.dev")) + QStringLiteral(": Не удалось создать директорию")))
+        << r.err.toStdString();
+    EXPECT_EQ(ok.sim.stat(QStringLiteral("frames")), 0) << "refused before the device was asked";
 
     // A changed image is not restored.
     QFile bad(ok.file(QStringLiteral("bad.dev")));
@@ -132,7 +146,7 @@ TEST(ImageCli, FailuresLeaveNoImageAndTellTheirExitCode)
     bad.close();
     r = runBackupCli(ok.base() << QStringLiteral("restore") << bad.fileName());
     EXPECT_EQ(r.code, 3);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Файл образа поврежден или изменен")));
+    EXPECT_TRUE(r.err.contains(bad.fileName() + QStringLiteral(": Файл образа поврежден или изменен"))) << r.err.toStdString();
 }
 
 // Ctrl+C stops the save at its next report: exit code 2 and no image.
@@ -145,16 +159,17 @@ TEST(ImageCli, InterruptAbortsTheSave)
     prepare(p);
     p.start(backupCliPath(), rig.base() << QStringLiteral("save") << image);
     ASSERT_TRUE(p.waitForStarted());
-    QByteArray out;
-    while (!out.contains("Чтение параметров 1-го рукава") && p.waitForReadyRead(30000))
-        out += p.readAllStandardOutput();
-    ASSERT_TRUE(out.contains("Чтение параметров 1-го рукава")) << out.toStdString();
+    p.setReadChannel(QProcess::StandardError); // the operation's log lines
+    QByteArray err;
+    while (!err.contains("Чтение параметров 1-го рукава") && p.waitForReadyRead(30000))
+        err += p.readAllStandardError();
+    ASSERT_TRUE(err.contains("Чтение параметров 1-го рукава")) << err.toStdString();
     ::kill(pid_t(p.processId()), SIGINT);
     ASSERT_TRUE(p.waitForFinished(60000));
-    out += p.readAllStandardOutput();
-    EXPECT_EQ(p.exitCode(), 2) << out.toStdString();
-    EXPECT_TRUE(lastLinesAre(QString::fromUtf8(out),
-                             {QStringLiteral("Прервано пользователем"), QStringLiteral("Прервано пользователем")}))
-        << out.toStdString();
+    err += p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 2) << err.toStdString();
+    EXPECT_TRUE(hasLines(QString::fromUtf8(err),
+                         {QStringLiteral("Прервано пользователем"), QStringLiteral("Прервано пользователем")}))
+        << err.toStdString();
     EXPECT_FALSE(QFile::exists(image));
 }

@@ -9,3 +9,5 @@ QByteArray FileBytesOr(const QString &name);
 bool PutFile(const QString &name, const QByteArray &bytes);
 // Every file of a folder, hidden ones (a temporary file left behind) included, by name.
 QStringList AllFiles(const QString &dir);
+// A wrapped firmware file: ".CiF", the payload length, the payload (a plain CIF header and varied bytes).
+QByteArray SampleCif(int payload);

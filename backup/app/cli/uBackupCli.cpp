@@ -1,12 +1,13 @@
 #include "uBackupCli.h"
 
+#include "uCliPrompt.h"
+#include "uCommonEntityTree.h"
 #include "uDefaultPass.h"
 #include "uImageCli.h"
-#include "uNetCanal.h"
-#include "uProto2N.h"
+#include "uProgressLines.h"
+#include "uTypeTable.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
@@ -16,147 +17,94 @@ const QString kSynopsis =
 
 TErrCode usage(const QString &text) { return TErrCode::Text(text); }
 
+TCliOptionSpec switchOption(const QString &help) { return CliText(QStringLiteral("--switch"), help); }
+
 } // namespace
 
 TBackupCli::TBackupCli() : fOut(stdout), fErr(stderr)
 {
-    fGlobal = {
-        {QStringLiteral("--port"), true,
-         QStringLiteral("serial port: a name under /dev (ttyUSB0, rfcomm0 for Bluetooth) or a path such as a devsim "
-                        "link; udp:HOST:PORT or tcp:HOST:PORT for a network interface")},
-        {QStringLiteral("--proto"), true,
-         QStringLiteral("protocol: 2.0 (default), 2-H (\"2-Н\") or 2.0bd (2.0 for large doses)")},
-        {QStringLiteral("--id"), true, QStringLiteral("address the device by its ID number")},
-        {QStringLiteral("--addr"), true, QStringLiteral("address the nozzle by its line address 1..225")},
-        {QStringLiteral("--timeout"), true, QStringLiteral("reply time-out in milliseconds (default 400)")},
-        {QStringLiteral("--apass"), true,
-         QStringLiteral("administrator password (or the environment variable BACKUP_APASS)")},
-        {QStringLiteral("--upass"), true,
-         QStringLiteral("calibration password (or the environment variable BACKUP_UPASS)")},
-        {QStringLiteral("--log"), true, QStringLiteral("folder of the exchange log (default: Logs beside the program)")},
-        {QStringLiteral("--help"), false, QStringLiteral("this text")},
+    fProgram.name = QStringLiteral("backup-cli");
+    fProgram.synopsis = kSynopsis;
+    fProgram.global = {
+        CliText(QStringLiteral("--port"),
+                QStringLiteral("the channel: com:NAME or a bare NAME (a serial port under /dev, or a path such as a "
+                               "devsim link), bth:NAME (a Bluetooth port such as rfcomm0), udp:HOST:PORT or "
+                               "tcp:HOST:PORT (a network interface)")),
+        CliText(QStringLiteral("--proto"), QStringLiteral("protocol: 2.0 (default), 2-H (\"2-Н\") or 2.0bd (2.0 for large doses)")),
+        CliText(QStringLiteral("--id"), QStringLiteral("address the device by its ID number")),
+        CliNumber(QStringLiteral("--addr"), QStringLiteral("address the nozzle by its line address 1..225"), 1, 225),
+        CliNumber(QStringLiteral("--timeout"), QStringLiteral("reply time-out in milliseconds, 1..600000 (default 400)"),
+                  1, 600000),
+        CliSecret(QStringLiteral("--apass"),
+                  QStringLiteral("administrator password (or the environment variable BACKUP_APASS; asked, masked, "
+                                 "on a terminal when a command needs it)")),
+        CliSecret(QStringLiteral("--upass"),
+                  QStringLiteral("calibration password (or the environment variable BACKUP_UPASS)")),
+        CliText(QStringLiteral("--log"), QStringLiteral("folder of the exchange log (default: Logs beside the program)")),
     };
-    auto bind = [this](TErrCode (TBackupCli::*m)(const TCliCall &)) {
-        return [this, m](const TCliCall &c) { return (this->*m)(c); };
-    };
-    fCommands = {
+    using TRow = TCliRow<TBackupCli, TErrCode>;
+    const TRow rows[] = {
         {{QStringLiteral("id"), {}, {}, QStringLiteral("reads the device ID; prints \"ID: <decimal>\"")},
-         bind(&TBackupCli::cmdId)},
+         &TBackupCli::cmdId},
         {{QStringLiteral("get"), {QStringLiteral("CODE")}, {},
           QStringLiteral("reads parameter CODE (decimal or 0x hex); prints its value")},
-         bind(&TBackupCli::cmdGet)},
+         &TBackupCli::cmdGet},
         {{QStringLiteral("set"), {QStringLiteral("CODE"), QStringLiteral("VALUE")}, {},
           QStringLiteral("writes VALUE into parameter CODE, with the passwords the device asks for")},
-         bind(&TBackupCli::cmdSet)},
+         &TBackupCli::cmdSet},
         {{QStringLiteral("params"), {}, {}, QStringLiteral("prints the supported parameter codes, one a line")},
-         bind(&TBackupCli::cmdParams)},
+         &TBackupCli::cmdParams},
         {{QStringLiteral("status"), {}, {},
           QStringLiteral("prints the nozzle status: \"status: <digit>\" (\"error\" when flagged), flags")},
-         bind(&TBackupCli::cmdStatus)},
+         &TBackupCli::cmdStatus},
         {{QStringLiteral("totals"), {}, {}, QStringLiteral("prints the totalizers: \"litres: <v>\" and \"money: <v>\"")},
-         bind(&TBackupCli::cmdTotals)},
+         &TBackupCli::cmdTotals},
         {{QStringLiteral("hidden"), {QStringLiteral("INDEX")}, {},
           QStringLiteral("reads hidden information entry INDEX (needs the ID); prints \"<600+INDEX>: <entry>\"")},
-         bind(&TBackupCli::cmdHidden)},
+         &TBackupCli::cmdHidden},
         {{QStringLiteral("save"), {QStringLiteral("FILE")},
-          {{QStringLiteral("--suppress-errors"), false,
-            QStringLiteral("values that cannot be read become warnings; the image is still saved")},
-           {QStringLiteral("--switch"), true,
-            QStringLiteral("position of the \"Юстировка\" switch: 1, 2 or none (default: asked, none without a terminal)")}},
-          QStringLiteral("saves the device into the image FILE (.dev), as \"Сохранить образ устройства\"")},
-         bind(&TBackupCli::cmdSave)},
+          {CliFlag(QStringLiteral("--suppress-errors"),
+                   QStringLiteral("values that cannot be read become warnings; the image is still saved")),
+           switchOption(QStringLiteral("position of the \"Юстировка\" switch: 1, 2 or none (default: asked, none "
+                                       "without a terminal)"))},
+          QStringLiteral("saves the device into the image FILE (.dev), as \"Сохранить образ устройства\"; the folder "
+                         "is created before the device is read")},
+         &TBackupCli::cmdSave},
         {{QStringLiteral("restore"), {QStringLiteral("FILE")},
-          {{QStringLiteral("--switch"), true, QStringLiteral("position of the \"Юстировка\" switch: 1, 2 or none")}},
-          QStringLiteral("writes the image FILE back into the device, as \"Восстановить устройство из образа\"")},
-         bind(&TBackupCli::cmdRestore)},
+          {switchOption(QStringLiteral("position of the \"Юстировка\" switch: 1, 2 or none"))},
+          QStringLiteral("writes the image FILE (checked before the device is touched) back into the device, as "
+                         "\"Восстановить устройство из образа\"")},
+         &TBackupCli::cmdRestore},
         {{QStringLiteral("hidden-all"), {}, {}, QStringLiteral("lists every hidden information entry")},
-         bind(&TBackupCli::cmdHiddenAll)},
+         &TBackupCli::cmdHiddenAll},
     };
+    AddCliRows(this, rows, fProgram, fHandlers);
 }
 
-// A command line not understood is a failure (3), never "aborted" (2): scripts read 2 as a Ctrl+C.
-constexpr int kUsageExit = 3;
+int TBackupCli::Run(const QStringList &args) { return RunCli(fProgram, *this, args); }
 
 void TBackupCli::print(const QString &line) { fOut << line << Qt::endl; }
 
-int TBackupCli::Run(const QStringList &args)
+TCliStep TBackupCli::SetUp(const QMap<QString, QString> &global)
 {
-    QVector<TCliCommandSpec> specs;
-    for (const TCommand &c : fCommands)
-        specs << c.spec;
-    const TCliParsed parsed = ParseCli(args, fGlobal, specs);
-    if (parsed.global.contains(QStringLiteral("--help")) || args.isEmpty()) {
-        fOut << CliHelp(QStringLiteral("backup-cli"), kSynopsis, fGlobal, specs);
-        return args.isEmpty() ? kUsageExit : 0;
-    }
-    auto refuse = [this](const QString &text) {
-        fErr << "backup-cli: " << text << Qt::endl << "usage: backup-cli " << kSynopsis << Qt::endl;
-        return kUsageExit;
-    };
-    if (!parsed.error.isEmpty())
-        return refuse(parsed.error);
-    if (!parsed.global.contains(QStringLiteral("--port")))
-        return refuse(QStringLiteral("--port is required"));
-    const QString bad = setUp(parsed.global);
-    if (!bad.isEmpty())
-        return refuse(bad);
-
-    TErrCode err = fCanal->Open();
-    for (int i = 0; err.IsOk() && i < parsed.calls.size(); ++i)
-        for (const TCommand &c : fCommands)
-            if (c.spec.name == parsed.calls[i].name) {
-                err = c.run(parsed.calls[i]);
-                break;
-            }
-    fCanal->Close();
-    const QString logFile = fCanal->Log().CurrentFile();
-    if (!logFile.isEmpty())
-        fErr << "log: " << logFile << Qt::endl;
-    if (fExit)
-        return *fExit;
-    if (!err.IsOk()) {
-        fErr << fProto->ErrToStrEx(err) << Qt::endl;
-        return 1;
-    }
-    return 0;
-}
-
-QString TBackupCli::setUp(const QMap<QString, QString> &global)
-{
-    const QString port = global.value(QStringLiteral("--port"));
-    static const QRegularExpression net(QStringLiteral("^(udp|tcp):(.+):(\\d+)$"));
-    const QRegularExpressionMatch m = net.match(port);
-    if (m.hasMatch()) {
-        const int p = m.captured(3).toInt();
-        if (p < 1 || p > 65535)
-            return QStringLiteral("--port: no such port number: ") + m.captured(3);
-        if (m.captured(1) == QLatin1String("udp"))
-            fCanal = std::make_unique<TUdpCanal>(m.captured(2), p);
-        else
-            fCanal = std::make_unique<TTcpCanal>(m.captured(2), p);
-    } else
-        fCanal = std::make_unique<TComCanal>(port);
-
-    if (global.contains(QStringLiteral("--timeout"))) {
-        quint32 t = 0;
-        if (!ParseCliNumber(global.value(QStringLiteral("--timeout")), t) || t == 0 || t > 600000)
-            return QStringLiteral("--timeout: milliseconds 1..600000");
-        fCanal->SetTimeout(int32_t(t));
-    }
+    if (!global.contains(QStringLiteral("--port")))
+        return TCliStep::Ok(); // only commands without a device (ports)
+    fPortText = global.value(QStringLiteral("--port"));
+    QString bad;
+    fCanal = CreateCanal(fPortText, bad);
+    if (!fCanal)
+        return TCliStep::Usage(QStringLiteral("--port: ") + bad);
+    if (global.contains(QStringLiteral("--timeout")))
+        fCanal->SetTimeout(int32_t(global.value(QStringLiteral("--timeout")).toUInt()));
     fCanal->Log().SetDir(global.contains(QStringLiteral("--log"))
                              ? QFileInfo(global.value(QStringLiteral("--log"))).absoluteFilePath()
                              : TCommonLogger::GetFullDir(QStringLiteral("Logs")));
     fCanal->Log().SetActive(true);
 
-    const QString proto = global.value(QStringLiteral("--proto"), QStringLiteral("2.0"));
-    if (proto == QLatin1String("2.0"))
-        fProto = std::make_unique<TProto20>(fCanal.get());
-    else if (proto == QLatin1String("2.0bd"))
-        fProto = std::make_unique<TProto20bd>(fCanal.get());
-    else if (proto == QLatin1String("2-H") || proto == QStringLiteral("2-Н"))
-        fProto = std::make_unique<TProto2N>(fCanal.get());
-    else
-        return QStringLiteral("--proto: 2.0, 2-H or 2.0bd");
+    const TProtoRow *proto = FindProtoRow(global.value(QStringLiteral("--proto"), QStringLiteral("2.0")));
+    if (!proto)
+        return TCliStep::Usage(QStringLiteral("--proto: ") + ProtoCodesText());
+    fProto = proto->create(fCanal.get());
 
     // A password on the command line is visible to every user of the machine; the environment is not.
     const std::pair<const char *, const char *> passes[] = {{"--apass", "BACKUP_APASS"}, {"--upass", "BACKUP_UPASS"}};
@@ -168,26 +116,111 @@ QString TBackupCli::setUp(const QMap<QString, QString> &global)
             continue;
         quint32 v = 0;
         if (!ParseCliNumber(text, v))
-            return opt + QStringLiteral(": the password is a number");
+            return TCliStep::Usage(opt + QStringLiteral(": the password is a number"));
         fProto->GetPass().Pass[i] = v;
+        fPasswordGiven[i] = true;
     }
 
     if (global.contains(QStringLiteral("--id")) && global.contains(QStringLiteral("--addr")))
-        return QStringLiteral("--id and --addr exclude each other");
+        return TCliStep::Usage(QStringLiteral("--id and --addr exclude each other"));
     if (global.contains(QStringLiteral("--id"))) {
         bool ok = false;
-        const qulonglong id = global.value(QStringLiteral("--id")).toULongLong(&ok);
-        if (!ok || id == 0 || id > 9999999999ull)
-            return QStringLiteral("--id: an ID number 1..9999999999");
+        const QString text = global.value(QStringLiteral("--id"));
+        const qulonglong id = text.toULongLong(&ok);
+        if (!ok || id == 0 || id > 9999999999ull || !text.at(0).isDigit())
+            return TCliStep::Usage(QStringLiteral("--id: an ID number 1..9999999999"));
         fId = id;
     }
-    if (global.contains(QStringLiteral("--addr"))) {
-        quint32 a = 0;
-        if (!ParseCliNumber(global.value(QStringLiteral("--addr")), a) || a < 1 || a > 225)
-            return QStringLiteral("--addr: a line address 1..225");
-        fAddr = int32_t(a);
+    if (global.contains(QStringLiteral("--addr")))
+        fAddr = int32_t(global.value(QStringLiteral("--addr")).toUInt());
+    return TCliStep::Ok();
+}
+
+TCliStep TBackupCli::Check(const TCliCall &call)
+{
+    if (call.has(QStringLiteral("--switch"))) {
+        std::optional<int> sw;
+        if (!TImageCli::ParseSwitch(call.value(QStringLiteral("--switch")), sw))
+            return TCliStep::Usage(QStringLiteral("--switch: 1, 2 or none"));
     }
-    return {};
+    const QString file = call.args.value(0);
+    if (call.name == QLatin1String("save")) {
+        // One rule with a firmware read: the image's folder is created before the device is read.
+        if (!CliLossyNameError(file).isEmpty())
+            return TCliStep::Fail(CliLossyNameError(file), outcome::exNotSaved);
+        const QFileInfo fi(file);
+        const QString why = fi.isDir() ? QStringLiteral("это папка, а не файл") : CheckWritableDir(fi.absolutePath());
+        if (!why.isEmpty())
+            return TCliStep::Fail(outcome::NotSaved + QStringLiteral(": ") + fi.absoluteFilePath() +
+                                      QStringLiteral(": ") + why,
+                                  outcome::exNotSaved);
+    }
+    if (call.name == QLatin1String("restore")) {
+        TXmlTree tree;
+        QString err;
+        if (!tree.LoadFromFile(file, err))
+            return TCliStep::Fail(file + QStringLiteral(": ") + err, outcome::exFailed);
+    }
+    if (call.name == QLatin1String("set") || call.name == QLatin1String("restore"))
+        askPassword(0, QStringLiteral("Пароль администратора (Enter: заводской): "));
+    if (call.name == QLatin1String("restore"))
+        askPassword(1, QStringLiteral("Пароль юстировки (Enter: заводской): "));
+    return TCliStep::Ok();
+}
+
+void TBackupCli::askPassword(int Index, const QString &Prompt)
+{
+    if (fPasswordGiven[Index] || !fProto)
+        return;
+    fPasswordGiven[Index] = true; // asked once a run
+    // An empty answer keeps the factory password, as the window's empty field does.
+    QString typed;
+    quint32 v = 0;
+    if (ReadMaskedLine(Prompt, typed) && ParseCliNumber(typed.trimmed(), v))
+        fProto->GetPass().Pass[Index] = v;
+}
+
+void TBackupCli::SetLogBanner(const QString &Banner)
+{
+    if (fCanal)
+        fCanal->Log().SetBanner(Banner);
+}
+
+void TBackupCli::DisableLog()
+{
+    if (fCanal)
+        fCanal->Log().SetActive(false);
+}
+
+QString TBackupCli::LogFile() const { return fCanal ? fCanal->Log().CurrentFile() : QString(); }
+
+TCliStep TBackupCli::Open()
+{
+    const TErrCode err = fCanal->Open();
+    if (err.IsOk())
+        return TCliStep::Ok();
+    // A serial port's text names its port already; the others get the channel's name.
+    QString text = fProto->ErrToStrEx(err);
+    const TPort port = ParsePort(fPortText);
+    if (!text.contains(port.Port.isEmpty() ? fPortText : port.Port))
+        text += QStringLiteral(" (") + fPortText + QLatin1Char(')');
+    return TCliStep::Fail(text);
+}
+
+void TBackupCli::Close()
+{
+    if (fCanal)
+        fCanal->Close();
+}
+
+TCliStep TBackupCli::Execute(const TCliCall &call)
+{
+    const TErrCode err = fHandlers.value(call.name)(call);
+    if (fExit)
+        return {*fExit, QString()}; // the image command printed its outcome
+    if (err.IsOk())
+        return TCliStep::Ok();
+    return TCliStep::Fail(fProto ? fProto->ErrToStrEx(err) : err.fData.toString());
 }
 
 TErrCode TBackupCli::where(TWhere &w, bool needId) const
@@ -322,23 +355,24 @@ TErrCode TBackupCli::imageDone(int exitCode)
 TErrCode TBackupCli::cmdSave(const TCliCall &call)
 {
     std::optional<int> sw;
-    if (call.has(QStringLiteral("--switch")) && !TImageCli::ParseSwitch(call.value(QStringLiteral("--switch")), sw))
-        return usage(QStringLiteral("--switch: 1, 2 or none"));
-    TImageCli image(*fProto, fOut, fId.value_or(0));
+    if (call.has(QStringLiteral("--switch")))
+        (void)TImageCli::ParseSwitch(call.value(QStringLiteral("--switch")), sw); // checked before the run
+    TImageCli image(*fProto, fOut, fErr, fId.value_or(0));
     return imageDone(image.Save(call.args[0], call.has(QStringLiteral("--suppress-errors")), sw));
 }
 
 TErrCode TBackupCli::cmdRestore(const TCliCall &call)
 {
     std::optional<int> sw;
-    if (call.has(QStringLiteral("--switch")) && !TImageCli::ParseSwitch(call.value(QStringLiteral("--switch")), sw))
-        return usage(QStringLiteral("--switch: 1, 2 or none"));
-    TImageCli image(*fProto, fOut, fId.value_or(0));
+    if (call.has(QStringLiteral("--switch")))
+        (void)TImageCli::ParseSwitch(call.value(QStringLiteral("--switch")), sw); // checked before the run
+    TImageCli image(*fProto, fOut, fErr, fId.value_or(0));
     return imageDone(image.Restore(call.args[0], sw));
 }
 
 TErrCode TBackupCli::cmdHiddenAll(const TCliCall &)
 {
-    TImageCli image(*fProto, fOut, fId.value_or(0));
+    TImageCli image(*fProto, fOut, fErr, fId.value_or(0));
     return imageDone(image.HiddenAll());
 }
+

@@ -3,43 +3,19 @@
 #include "uActions.h"
 #include "uCommonActionQueue.h"
 #include "uCommonEntityTree.h"
-#include "uDev624K.h"
 #include "uProgressLines.h"
-#include "uProto2N.h"
+#include "uCliRunner.h"
+#include "uCommonDevice.h"
 #include "uReadImage.h"
+#include "uTypeTable.h"
 #include "uWriteImage.h"
 
 #include <QEventLoop>
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
-#include <typeinfo>
 #include <unistd.h>
 
 namespace {
-
-std::atomic<bool> gInterrupted{false};
-
-void onInterrupt(int) { gInterrupted = true; }
-
-// Ctrl+C asks the running action to stop at its next report, as "Прервать" does in the window.
-class TInterruptGuard
-{
-public:
-    TInterruptGuard()
-    {
-        gInterrupted = false;
-        struct sigaction sa = {};
-        sa.sa_handler = onInterrupt;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGINT, &sa, &fOld);
-    }
-    ~TInterruptGuard() { sigaction(SIGINT, &fOld, nullptr); }
-
-private:
-    struct sigaction fOld = {};
-};
 
 bool interactive() { return ::isatty(STDIN_FILENO) == 1; }
 
@@ -49,15 +25,6 @@ QString readAnswer()
     if (!std::fgets(buf, sizeof buf, stdin))
         return {};
     return QString::fromLocal8Bit(buf).trimmed();
-}
-
-std::unique_ptr<TDevice> deviceFor(const TProto20 &proto)
-{
-    if (dynamic_cast<const TProto2N *>(&proto))
-        return std::make_unique<TDev624K1E>(true);
-    if (typeid(proto) == typeid(TProto20bd))
-        return std::make_unique<TDev624K1M>(true);
-    return std::make_unique<TDev624K>(true);
 }
 
 } // namespace
@@ -103,7 +70,10 @@ void TConsoleDialogs::ShowWarning(const QString &Title, const QString &Text)
     fOut << Title << QStringLiteral(": ") << Text << Qt::endl;
 }
 
-TImageCli::TImageCli(TProto20 &Proto, QTextStream &Out, uint64_t ID) : fProto(Proto), fOut(Out), fID(ID) {}
+TImageCli::TImageCli(TProto20 &Proto, QTextStream &Out, QTextStream &Err, uint64_t ID)
+    : fProto(Proto), fOut(Out), fErr(Err), fID(ID)
+{
+}
 
 bool TImageCli::ParseSwitch(const QString &Text, std::optional<int> &Switch)
 {
@@ -118,22 +88,36 @@ bool TImageCli::ParseSwitch(const QString &Text, std::optional<int> &Switch)
     return false;
 }
 
+void TImageCli::closePercent()
+{
+    if (fPercentOpen && ::isatty(STDERR_FILENO) == 1)
+        fErr << '\n' << Qt::flush;
+    fPercentOpen = false;
+}
+
 void TImageCli::Line(const QString &Text)
 {
-    if (fPercentOpen && ::isatty(STDOUT_FILENO) == 1)
-        fOut << '\n';
-    fPercentOpen = false;
+    closePercent();
+    fErr << Text << Qt::endl;
+}
+
+void TImageCli::Result(const QString &Text)
+{
+    closePercent();
     fOut << Text << Qt::endl;
 }
 
 TImageCli::TRun TImageCli::Run(const TMake &Make, TXmlTree *Tree, std::optional<int> Switch,
                                const std::function<void(TAction *)> &OnDone)
 {
-    TInterruptGuard guard;
-    TConsoleDialogs dialogs(fOut, Switch);
+    TConsoleDialogs dialogs(fErr, Switch);
     TRun run;
-    const bool tty = ::isatty(STDOUT_FILENO) == 1;
-    auto dev = deviceFor(fProto);
+    const bool tty = ::isatty(STDERR_FILENO) == 1;
+    auto dev = CreateDeviceForProto(&fProto);
+    if (!dev) {
+        run.result = TErrCode::Text(QStringLiteral("Протокол не поддерживается"));
+        return run;
+    }
     const TPassRec pass = fProto.GetPass(); // setting the protocol hands it the device's passwords
     dev->SetPass(pass.Admin());
     dev->SetPassU(pass.Calib());
@@ -149,17 +133,15 @@ TImageCli::TRun TImageCli::Run(const TMake &Make, TXmlTree *Tree, std::optional<
             } else if (l.Kind == TProgressLine::plPercent) {
                 // A terminal shows one percentage line that the next one overwrites.
                 if (tty)
-                    fOut << '\r' << l.Text << Qt::flush;
+                    fErr << '\r' << l.Text << Qt::flush;
                 else
-                    fOut << l.Text << Qt::endl;
+                    fErr << l.Text << Qt::endl;
                 fPercentOpen = true;
-            } else if (fPercentOpen) {
-                if (tty)
-                    fOut << '\n' << Qt::flush;
-                fPercentOpen = false;
+            } else {
+                closePercent();
             }
         }
-        Abort = gInterrupted.load();
+        Abort = CliInterrupted();
     });
 
     // The outcome comes through the completion, in this thread, as in the window.
@@ -193,17 +175,18 @@ int TImageCli::Save(const QString &File, bool SupressErrors, std::optional<int> 
         &tree, Switch);
     if (!run.result.IsOk())
         return Finish(run.result);
-    Line(outcome::Separator);
     QString err;
     if (!tree.SaveToFile(File, err)) {
+        Line(outcome::Separator);
         Line(outcome::NotSaved + QStringLiteral(":"));
-        Line(err);
+        Line(err); // names the file
         Line(outcome::Failed);
         return outcome::exNotSaved;
     }
-    Line(outcome::Saved + QStringLiteral(":"));
-    Line(File);
-    Line(outcome::Success);
+    Result(outcome::Separator);
+    Result(outcome::Saved + QStringLiteral(":"));
+    Result(File);
+    Result(outcome::Success);
     return outcome::exSuccess;
 }
 
@@ -220,24 +203,29 @@ int TImageCli::Restore(const QString &File, std::optional<int> Switch)
                          &tree, Switch);
     if (!run.result.IsOk())
         return Finish(run.result);
-    Line(outcome::Separator);
+    Result(outcome::Separator);
     if (run.errors > 0) {
-        Line(outcome::Partial);
+        Result(outcome::Partial);
         return outcome::exPartial;
     }
-    Line(outcome::Restored);
-    Line(outcome::Success);
+    Result(outcome::Restored);
+    Result(outcome::Success);
     return outcome::exSuccess;
 }
 
 int TImageCli::HiddenAll()
 {
+    QString list;
     const TRun run = Run([](TCompleteEvent done) { return std::make_unique<TActionGetFullHiddenInfo>(std::move(done)); },
-                         nullptr, std::nullopt);
+                         nullptr, std::nullopt,
+                         [&list](TAction *a) { list = static_cast<TActionGetFullHiddenInfo *>(a)->List(); });
     if (!run.result.IsOk())
         return Finish(run.result);
-    Line(outcome::Separator);
-    Line(outcome::Success);
+    // The entries are the result; the log lines showed them as they came.
+    // Entries come in order from the first, as "hidden INDEX" prints them.
+    const QStringList entries = list.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        Result(QStringLiteral("%1: %2").arg(600 + i).arg(entries[i]));
     return outcome::exSuccess;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The image operations of backup-cli: save, restore and the full hidden listing, run as the window
 // runs them (the real actions on the device's queue), with the window's log lines and exit codes.
+// The log lines and questions go to the error stream, the outcome of a finished operation to the
+// output stream, a failure's outcome to the error stream.
 
 #include "uActionDialogs.h"
 #include "uCommonActions.h"
@@ -16,6 +18,7 @@ class TXmlTree;
 class TConsoleDialogs : public IActionDialogs
 {
 public:
+    // Out: where the questions and messages go (the error stream).
     TConsoleDialogs(QTextStream &Out, std::optional<int> SwitchAnswer);
     int AskUstSwitch() override;
     void ShowSwitchChange(const QString &Text) override;
@@ -31,7 +34,7 @@ class TImageCli
 {
 public:
     // Proto is the command line's protocol object on its open channel.
-    TImageCli(TProto20 &Proto, QTextStream &Out, uint64_t ID);
+    TImageCli(TProto20 &Proto, QTextStream &Out, QTextStream &Err, uint64_t ID);
 
     // The exit codes of the utility: 0 success, 1 partial restore, 2 aborted, 3 failure, 4 not saved.
     int Save(const QString &File, bool SupressErrors, std::optional<int> Switch);
@@ -50,11 +53,17 @@ private:
     using TMake = std::function<std::unique_ptr<TAction>(TCompleteEvent Done)>;
     TRun Run(const TMake &Make, TXmlTree *Tree, std::optional<int> Switch,
              const std::function<void(TAction *)> &OnDone = {});
+    // A log line of the operation, on the error stream.
     void Line(const QString &Text);
+    // The outcome of a finished operation, on the output stream.
+    void Result(const QString &Text);
+    // A failure's outcome: separator, text and closing line on the error stream.
     int Finish(const TErrCode &Result);
+    void closePercent();
 
     TProto20 &fProto;
     QTextStream &fOut;
+    QTextStream &fErr;
     uint64_t fID;
     bool fPercentOpen = false;
 };

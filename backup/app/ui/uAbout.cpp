@@ -1,6 +1,7 @@
 #include "uAbout.h"
 
 #include "uUtilityIcon.h"
+#include "zrlVersion.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,12 +15,6 @@
 #include <QToolButton>
 #include <QUrl>
 
-#ifndef ZRL_REVISION
-#define ZRL_REVISION "unknown"
-#endif
-#ifndef ZRL_VERSION
-#define ZRL_VERSION "0"
-#endif
 
 TfAbout::TfAbout(QWidget *parent) : QDialog(parent)
 {
@@ -49,7 +44,7 @@ TfAbout::TfAbout(QWidget *parent) : QDialog(parent)
     bbBuildInfo->setAccessibleName(QStringLiteral("Сведения о сборке"));
     const QDateTime linked = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
     lBuildInfo = new QLabel(
-        QStringLiteral("Сборка: %1\nРевизия: %2").arg(BuildTimeText(linked), QStringLiteral(ZRL_REVISION)), this);
+        QStringLiteral("Сборка: %1\nРевизия: %2").arg(BuildTimeText(linked), QStringLiteral(ZRL_HASH)), this);
     lBuildInfo->setObjectName(QStringLiteral("lBuildInfo"));
     lBuildInfo->setFrameShape(QFrame::StyledPanel);
     lBuildInfo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

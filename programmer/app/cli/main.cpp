@@ -1,13 +1,15 @@
 #include "uProgrammerCli.h"
 
+#include "uCliArgs.h"
+
 #include <QCoreApplication>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Programmer"));
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
+    // The words as the system gave them, so a file name in another code page still opens.
+    const QStringList args = CliArguments(argc, argv);
     TProgrammerCli cli;
     return cli.Run(args);
 }

@@ -1,55 +1,10 @@
 #include "uCliPassword.h"
 
+#include "uCliPrompt.h"
 #include "uPassRequest.h"
 
 #include <cstdio>
-#include <termios.h>
 #include <unistd.h>
-
-namespace {
-
-// Reads one line from the terminal with echo off, showing a star per character.
-bool readMasked(QString &answer)
-{
-    termios saved{};
-    if (tcgetattr(STDIN_FILENO, &saved) != 0)
-        return false;
-    termios raw = saved;
-    raw.c_lflag &= tcflag_t(~(ECHO | ICANON));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0)
-        return false;
-    QByteArray typed;
-    bool ok = false;
-    for (;;) {
-        char c = 0;
-        if (::read(STDIN_FILENO, &c, 1) != 1)
-            break;
-        if (c == '\n' || c == '\r') {
-            ok = true;
-            break;
-        }
-        if (c == 0x03 || c == 0x04) // Ctrl+C, Ctrl+D: the user gives up
-            break;
-        if ((c == 0x7F || c == 0x08)) {
-            if (!typed.isEmpty()) {
-                typed.chop(1);
-                std::fputs("\b \b", stderr);
-            }
-            continue;
-        }
-        typed.append(c);
-        std::fputc('*', stderr);
-        std::fflush(stderr);
-    }
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    std::fputc('\n', stderr);
-    answer = QString::fromLocal8Bit(typed);
-    return ok;
-}
-
-} // namespace
 
 void InstallTerminalPassword(bool Emergency)
 {
@@ -59,10 +14,10 @@ void InstallTerminalPassword(bool Emergency)
     }
     SetPassRequestHook([Emergency](QString &Pass, bool &IsAvar) {
         for (;;) {
-            std::fputs(Emergency ? "Требуется пароль (аварийный): " : "Требуется пароль: ", stderr);
-            std::fflush(stderr);
             QString typed;
-            if (!readMasked(typed))
+            if (!ReadMaskedLine(Emergency ? QStringLiteral("Требуется пароль (аварийный): ")
+                                          : QStringLiteral("Требуется пароль: "),
+                                typed))
                 return false;
             if (IsPassText(typed)) {
                 Pass = typed;

@@ -1,8 +1,9 @@
 #pragma once
 // programmer-cli: the loader connection from a terminal. It parses words and prints results; every
-// exchange is the same core object the windows use.
+// exchange is the same core object the windows use, and the command loop is the one both command
+// lines share.
 
-#include "uCliArgs.h"
+#include "uCliRunner.h"
 #include "uDeviceClass.h"
 #include "uMyComPort.h"
 #include "uProtocol.h"
@@ -12,25 +13,34 @@
 #include <functional>
 #include <optional>
 
-class TProgrammerCli
+class TProgrammerCli : public TCliFront
 {
 public:
     TProgrammerCli();
-    // Returns the process exit code: 0 success, 1 a failed command, 2 a command line not understood.
+    // The process exit code (see uCliRunner.h); several --port run the chain on every port at once.
     int Run(const QStringList &args);
+
+    TCliStep SetUp(const QMap<QString, QString> &Global) override;
+    TCliStep Check(const TCliCall &Call) override;
+    void SetLogBanner(const QString &Banner) override;
+    void DisableLog() override;
+    TCliStep Open() override;
+    TCliStep Execute(const TCliCall &Call) override;
+    void Close() override;
+    QString LogFile() const override;
+
+    // The words of the command line, for the parallel run and tests.
+    const TCliProgram &Program() const { return fProgram; }
 
 private:
     using THandler = std::function<QString(const TCliCall &)>;
-    struct TCommand
-    {
-        TCliCommandSpec spec;
-        THandler run;
-    };
 
-    QString openPort(const QMap<QString, QString> &global);
     // The ID a command works on: its own --id, else the one `id` read.
     QString deviceId(const TCliCall &call, uint32_t &id);
+    // A command's --password, else the environment's PROGRAMMER_PASSWORD.
+    static QString passwordText(const TCliCall &call);
     void print(const QString &line);
+    void note(const QString &line);
 
     QString cmdEnter(const TCliCall &call);
     QString cmdId(const TCliCall &call);
@@ -41,17 +51,29 @@ private:
     QString cmdWrite(const TCliCall &call);
     QString cmdRead(const TCliCall &call);
     QString cmdMultiWrite(const TCliCall &call);
-
-    // The image of a firmware file as a write sends it.
-    [[nodiscard]] QString loadImage(const QString &fileName, bool multi, QByteArray &image, int32_t &size);
-    // Runs one long loader job with the text progress on the error stream.
-    [[nodiscard]] QString withProgress(const QString &what, const std::function<QString()> &job);
-    [[nodiscard]] QString verify(uint32_t id, const QByteArray &image, int32_t size);
     QString cmdSecureEntry(const TCliCall &call);
     QString cmdAuth(const TCliCall &call);
 
-    QVector<TCliOptionSpec> fGlobal;
-    QVector<TCommand> fCommands;
+    struct TImage
+    {
+        QByteArray bytes;
+        int32_t size = 0;
+    };
+    // The firmware file of a write, read and checked before the device is touched.
+    [[nodiscard]] QString loadImage(const QString &fileName, bool multi, TImage &image);
+    // Runs one long loader job with the text progress on the error stream.
+    [[nodiscard]] QString withProgress(const QString &what, const std::function<QString()> &job);
+    [[nodiscard]] QString verify(uint32_t id, const QByteArray &image, int32_t size);
+    // The ID of the device, found even where an earlier run left its loader.
+    [[nodiscard]] QString findId(uint32_t &id);
+
+    TCliProgram fProgram;
+    QMap<QString, THandler> fHandlers;
+    QString fPortName;
+    QString fLine;
+    quint32 fTimeout = 500;
+    bool fLog = true;
+    QMap<QString, TImage> fImages; // by file name and kind, from Check
     TMyComPort fPort;
     TProg fProg;
     TDeviceList fDevList{fProg};

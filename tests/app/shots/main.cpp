@@ -10,6 +10,7 @@
 #include "uProgress2.h"
 #include "uWarning.h"
 #include "ufrDevSelect.h"
+#include "zrlVersion.h"
 
 #include <QAction>
 #include <QApplication>

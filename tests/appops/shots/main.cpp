@@ -13,6 +13,7 @@
 #include "uMainOps.h"
 #include "uProgress.h"
 #include "uVerInfo.h"
+#include "zrlVersion.h"
 
 #include <QAction>
 #include <QApplication>
