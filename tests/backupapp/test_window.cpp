@@ -70,18 +70,14 @@ QString firstLineWith(const QStringList &lines, const QString &part)
 // The controller's switch turns when the user is asked to turn it.
 void turnSwitchOnRequest(TWindowRig &rig)
 {
-    zdlg::SetModalResponder([&rig](QDialog &d) {
-        if (qobject_cast<TfMsgBox *>(&d)) {
-            ++rig.switchAsked;
+    rig.fallback = [&rig, read = rig.readBoxes()](QDialog &d) {
+        if (qobject_cast<TfMsgBox *>(&d))
             Shot(d, QStringLiteral("backup-switch-question"));
-            return rig.switchAnswer;
-        }
         const QString text = zdlg::DialogText(d);
-        rig.boxes << text;
         if (text.startsWith(QStringLiteral("Переведите тумблер \"Юстировка\" в положение ")))
             (void)rig.sim.command(QStringLiteral("switch ") + text.mid(43, 1));
-        return int(QMessageBox::Ok);
-    });
+        return read(d);
+    };
 }
 
 } // namespace
@@ -437,7 +433,7 @@ TEST(BackupWindow, AboutBoxShowsVersionAndBuild)
     TWindowRig rig({});
     ASSERT_TRUE(rig.sim.ok());
     QString text;
-    zdlg::SetModalResponder([&text](QDialog &d) {
+    rig.fallback = [&text](QDialog &d) {
         auto *info = d.findChild<QToolButton *>(QStringLiteral("bbBuildInfo"));
         auto *build = d.findChild<QLabel *>(QStringLiteral("lBuildInfo"));
         d.show();
@@ -447,8 +443,9 @@ TEST(BackupWindow, AboutBoxShowsVersionAndBuild)
         text = zdlg::DialogText(d);
         Shot(d, QStringLiteral("backup-about"));
         return 1;
-    });
+    };
     rig.w->miAbout->trigger();
+    ASSERT_EQ(rig.shown.size(), 1u) << "the About box went through the seam";
     EXPECT_TRUE(text.contains(QStringLiteral("Zirel Backup Utility")));
     EXPECT_TRUE(text.contains(QStringLiteral("Версия: ")));
     EXPECT_EQ(TfAbout::BuildTimeText(QDateTime(QDate(2026, 1, 2), QTime(21, 30), QTimeZone::utc())),
