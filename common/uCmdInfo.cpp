@@ -173,6 +173,17 @@ QString TCmdInfo::ToCmdLine() const
     return s;
 }
 
+bool TCmdInfo::Complete() const
+{
+    return op != zcmd::opNull && dev != zcmd::dvNull && proto != zcmd::prNull && !port.isEmpty() && !fileName.isEmpty();
+}
+
+bool TCmdInfo::ToCmdLine(QString &Out) const
+{
+    Out = Complete() ? ToCmdLine() : QString();
+    return !Out.isEmpty();
+}
+
 bool TCmdInfo::FromCmdLine(const QString &CmdLine, TCmdInfo &Info)
 {
     QStringList tokens = tokenise(CmdLine);
@@ -197,13 +208,8 @@ bool TCmdInfo::FromCmdLine(const QString &CmdLine, TCmdInfo &Info)
             return false;
         }
     }
-    if (parsed.op == zcmd::opNull || parsed.dev == zcmd::dvNull || parsed.proto == zcmd::prNull ||
-        parsed.port.isEmpty() || parsed.fileName.isEmpty()) {
-        Info = parsed;
-        return false;
-    }
     Info = parsed;
-    return true;
+    return parsed.Complete();
 }
 
 QStringList CmdLineToArgs(const QString &CmdLine)

@@ -33,6 +33,11 @@ struct TCmdInfo
 
     // The canonical line without the program name: op, dev, proto, port, file, then the optional pairs.
     QString ToCmdLine() const;
+    // The same line for a caller that must not start the utility without one of op, dev, proto, port
+    // and file: false, and Out left empty, when one is missing.
+    [[nodiscard]] bool ToCmdLine(QString &Out) const;
+    // op, dev and proto given, port and file not empty: what the utility cannot work without.
+    bool Complete() const;
     // A whole process command line, the program name first. False when a value is not of the
     // vocabulary or one of op, dev, proto, port and file is missing; Info then holds what was read
     // before (a caller's wnd to tell).

@@ -4,6 +4,7 @@
 #include "uSimArgs.h"
 #include "uSimControl.h"
 #include "uSimConverter.h"
+#include "uSimDispenser.h"
 #include "uSimController.h"
 #include "uSimFaults.h"
 #include "uSimKey.h"
@@ -120,11 +121,11 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Simulated devices on a pseudo-terminal. Prints \"PTY <slave path>\" once the line is open.\n"
-        "Models: loader (a device in programming mode); controller (a protocol 2.0 dispenser controller); protected (a protected controller in its working program); working (a device of a class in its working program, see --class); converter (an interface converter with a device in programming mode behind it, reached after its pass-through command); keygen (writes a test maker key: --out DIR).\n"
+        "Models: loader (a device in programming mode); controller (a protocol 2.0 dispenser controller); protected (a protected controller in its working program); working (a device of a class in its working program, see --class); converter (an interface converter with a device in programming mode behind it, reached after its pass-through command); dispenser (a protocol 2.0 controller whose class's switch command restarts it into its loader, where a written program resets it to factory values); keygen (writes a test maker key: --out DIR).\n"
         "Control on stdin, one command a line: stats -> \"STATS frames=<n> ...\"; keys -> \"KEYS maker=<hex> "
         "<id>=<hex>\"; quit (or the end of a control pipe) ends devsim; with no control pipe (the null device, a background job) it runs until SIGTERM, SIGINT or SIGHUP.");
     parser.addHelpOption();
-    parser.addPositionalArgument("model", "loader | controller | protected | working | converter | keygen");
+    parser.addPositionalArgument("model", "loader | controller | protected | working | converter | dispenser | keygen");
     parser.addOptions({
         {"link", "also make a symlink PATH to the slave (removed on exit)", "PATH"},
         {"pace", "send at the line rate instead of at once"},
@@ -147,13 +148,14 @@ int main(int argc, char *argv[])
 
     const QStringList args = parser.positionalArguments();
     if (args.size() != 1)
-        return Fail("one model expected: loader | controller | protected | working | converter | keygen (see --help)");
+        return Fail("one model expected: loader | controller | protected | working | converter | dispenser | keygen (see --help)");
     const QString model = args[0];
     if (model == "keygen")
         return KeyGen(parser.value("out"));
     if (model == "protected") // a controller in its working program, protected by a password
         return RunProtected(app, parser, ReadFaultOptions, CatchSignals);
-    if (model != "loader" && model != "controller" && model != "working" && model != "converter")
+    if (model != "loader" && model != "controller" && model != "working" && model != "converter" &&
+        model != "dispenser")
         return Fail("unknown model: " + model);
 
     TSimFaultOptions faults;
@@ -178,6 +180,8 @@ int main(int argc, char *argv[])
         return RunWorking(app, line, parser, options, faults);
     if (model == "converter")
         return RunConverter(app, line, parser, options, faults);
+    if (model == "dispenser")
+        return RunDispenser(app, line, parser, options, faults);
     auto sim = std::make_unique<TSimLoader>(line, options, faults);
     e = sim->Start(parser.value("trace"));
     if (!e.isEmpty())

@@ -4,6 +4,7 @@
 
 #include "uSimModel.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <cerrno>

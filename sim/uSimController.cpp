@@ -175,9 +175,7 @@ void AddControllerOptions(QCommandLineParser &parser)
     });
 }
 
-namespace {
-
-[[nodiscard]] QString ReadControllerOptions(const QCommandLineParser &p, TSimCtrlOptions &o)
+QString ReadControllerOptions(const QCommandLineParser &p, TSimCtrlOptions &o)
 {
     const QString proto = p.isSet("proto") ? p.value("proto") : "2.0";
     if (proto != "2.0" && proto != "2N")
@@ -277,8 +275,6 @@ namespace {
         return "--line: not line settings";
     return {};
 }
-
-} // namespace
 
 int RunController(QCoreApplication &app, TSimLine &line, const QCommandLineParser &parser,
                   const TSimFaultOptions &faults)

@@ -59,6 +59,7 @@ public:
 
     [[nodiscard]] QString Start(const QString &traceFile);
     QString Stats() const override;
+    const TSimCtrlState &State() const { return fDevice->State(); }
     // "ports" -> "PORTS udp=<n> tcp=<n>"; "dump FILE" -> "DUMPED FILE" (the state as JSON);
     // "switch N" turns the "Юстировка" switch; "factory" resets to factory values; "silent on|off"
     // stops and resumes answering.
@@ -86,6 +87,7 @@ private:
 };
 
 void AddControllerOptions(QCommandLineParser &parser);
+[[nodiscard]] QString ReadControllerOptions(const QCommandLineParser &parser, TSimCtrlOptions &out);
 // Runs the model on an open line until devsim is told to end; the process exit code.
 int RunController(QCoreApplication &app, TSimLine &line, const QCommandLineParser &parser,
                   const TSimFaultOptions &faults);

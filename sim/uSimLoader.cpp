@@ -154,6 +154,7 @@ void TSimLoader::HandleFrame(const TSimFrame &frame, const TSimLineSettings &cli
         for (const auto &d : fDevices)
             d->Leave();
         ListenAt(fOptions.line.baud, false);
+        emit Left();
         if (fOptions.exitOnLeave && !fExitPending) {
             fExitPending = true;
             if (fLine.Idle())
@@ -169,11 +170,14 @@ void TSimLoader::HandleFrame(const TSimFrame &frame, const TSimLineSettings &cli
     }
 
     std::vector<TSimLoaderReply> replies;
+    const qint64 programsBefore = fStats.Get("programs");
     for (const auto &d : fDevices) {
         TSimLoaderReply r = d->Handle(frame.body);
         if (r.answer)
             replies.push_back(std::move(r));
     }
+    if (fStats.Get("programs") != programsBefore)
+        emit Programmed();
     if (replies.empty())
         return;
     if (replies.size() > 1) {

@@ -31,6 +31,12 @@ public:
     static QString StatsAfter(const QString &ownLine, const TSimLoader *loader);
     QString Command(const QString &line) override;
 
+signals:
+    // The client sent the leave command: the device restarts into its working program.
+    void Left();
+    // A program was written to the end (the last block is in flash).
+    void Programmed();
+
 private:
     void OnReceived(const QByteArray &bytes, const TSimLineSettings &client);
     void OnPause();

@@ -44,6 +44,7 @@ class TfrDevSelect;
 class TfrEnterPmParams;
 class Tf827BS01;
 class TMainOps;
+class TMainBackup;
 
 // The status bar's colours: the neutral one is the window's button face.
 enum class TStatusColor { Neutral, Red, Yellow };
@@ -93,8 +94,9 @@ public:
     TfProgress2 &Progress2() const { return *fProgress2; }
     TfWarning &Warning() const { return *fWarning; }
     TRecentFiles &Recent() { return fRecent; }
-    // The three-step update takes part once the backup runner exists.
-    bool CanBackup() const { return false; }
+    // The backup utility can take part in the write of the current device (uMainBackup.cpp); it may
+    // ask the protocol question, and sets the three-step window's device and protocol.
+    bool CanBackup();
     bool PassPanelShown() const;
 
     // ---- programming-page operations (uMainOps.cpp) ----
@@ -223,6 +225,8 @@ public:
     bool fRestoreOverMode = false;
     // What the programming-page operations keep between calls (uMainOps.cpp; a child of the window).
     TMainOps *fOps = nullptr;
+    // The three-step update with its window (uMainBackup.cpp; a child of the window).
+    TMainBackup *fBackup = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

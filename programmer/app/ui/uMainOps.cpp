@@ -5,6 +5,7 @@
 // are in uMainMulti.cpp, pass-through in uMainOver.cpp.
 #include "uMain.h"
 #include "uMainOps.h"
+#include "uMainBackup.h"
 
 #include "u63718.h"
 #include "uAbout.h"
@@ -217,6 +218,7 @@ void TfMain::InitOps()
     pbStamp->setFocusPolicy(Qt::StrongFocus);
     fOps->InitMulti();
     fOps->InitOver();
+    InitBackup(*this);
 }
 
 void TMainOps::ReadIdInto(QLineEdit *AEdit)

@@ -1,11 +1,9 @@
 #include "uShotSession.h"
 
+#include "uWindowPicture.h"
+
 #include <QDir>
-#include <QPixmap>
-#include <QScreen>
 #include <QSettings>
-#include <QTest>
-#include <QWidget>
 
 #include <cstdio>
 
@@ -21,15 +19,9 @@ TShotSession::TShotSession(const QString &AOut, const QString &ALink, const QStr
 
 void TShotSession::Save(QWidget &AWindow, const QString &AName)
 {
-    QTest::qWait(150); // painted and flushed to the X server
-    QPixmap pm;
-    if (QScreen *s = AWindow.screen())
-        pm = s->grabWindow(AWindow.winId());
-    if (pm.isNull() || pm.width() < 10)
-        pm = AWindow.grab();
     const QString file = QDir(fOut).filePath(
         QStringLiteral("%1%2-%3.png").arg(fPrefix).arg(++fCount, 2, 10, QLatin1Char('0')).arg(AName));
-    if (!pm.save(file))
+    if (!SaveWindowPicture(AWindow, file))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
     else
         std::printf("%s\n", qPrintable(file));

@@ -1,5 +1,6 @@
 #pragma once
-// The operation log's colours: a line with "<err>" in red, a line with "<wrn>" in blue.
+// The operation logs' colours, the utility's and the three-step window's alike: a line with "<err>"
+// in red, a line with "<wrn>" in blue.
 
 #include <QSyntaxHighlighter>
 

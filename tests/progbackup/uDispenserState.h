@@ -1,0 +1,21 @@
+#pragma once
+// What a devsim dispenser remembers, as a test compares it before and after an update: every nozzle's
+// parameters, calibration factors and totalizers.
+#include <QJsonArray>
+#include <QString>
+#include <QStringList>
+
+class TDevsim;
+
+// The nozzles of the device's state ("dump FILE" on devsim's control channel); empty when it did not dump.
+// 323 shows the litre totalizer as a decimal and is left out: totalL holds it.
+QJsonArray DispenserNozzles(TDevsim &sim, const QString &dir);
+// The values of `after` that differ from `before`, one "nozzle k code: before -> after" line each.
+QStringList NozzleDifferences(const QJsonArray &before, const QJsonArray &after);
+
+// The options of a devsim dispenser as the tests run it: ID, two nozzles, the class "ОУ и БУ" whose
+// series switches it into its loader, and the passwords a device leaves the factory with (the
+// programmer hands none to the utility, which then uses these).
+QStringList DispenserArgs(const QString &id);
+inline constexpr char kDispenserApass[] = "740219";
+inline constexpr char kDispenserUpass[] = "5803";
