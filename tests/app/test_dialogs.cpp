@@ -79,8 +79,9 @@ TEST(Dialogs, InputQueryPasswordsSizesAndErrors)
 {
     QList<QLineEdit::EchoMode> modes;
     QStringList labels;
-    int width = 0;
+    int width = 0, asked = 0;
     TAnswer a([&](QDialog &d) {
+        ++asked;
         auto &in = dynamic_cast<TInputQueryFormEx &>(d);
         modes.clear();
         for (QLineEdit *e : in.Edits()) {
@@ -111,7 +112,14 @@ TEST(Dialogs, InputQueryPasswordsSizesAndErrors)
 
     // A close query that refuses keeps the dialog open: the values stay.
     values = {"a", "b"};
-    EXPECT_FALSE(InputQueryEx("Вход", {"Имя", "Пароль"}, values, [](const QStringList &) { return false; }));
+    asked = 0;
+    QStringList offered;
+    EXPECT_FALSE(InputQueryEx("Вход", {"Имя", "Пароль"}, values, [&](const QStringList &v) {
+        offered = v;
+        return false;
+    }));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(offered, (QStringList{"a!", "b!"})) << "the close query sees what was typed";
     EXPECT_EQ(values, (QStringList{"a", "b"}));
 
     QStringList few{"only one"};

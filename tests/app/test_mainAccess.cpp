@@ -2,71 +2,91 @@
 // wizard can be walked with the keyboard alone.
 #include "uMainRig.h"
 
+#include "u63718.h"
+#include "u827BS01.h"
+#include "uAbout.h"
+#include "uCompareFiles.h"
+#include "uControlWalk.h"
+#include "uDialogs.h"
+#include "uPassDlg.h"
+#include "uProgress.h"
+#include "uProgress2.h"
+#include "uProtocol.h"
+#include "uVerInfo.h"
+#include "uWarning.h"
+
 #include "uQtPrint.h"
 #include "ufrDevSelect.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QAccessible>
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QPlainTextEdit>
-#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
-bool IsControl(const QWidget *w)
+// One window of the program, made as the program makes it.
+struct TWindowCase
 {
-    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w) ||
-           qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractItemView *>(w) ||
-           qobject_cast<const QPlainTextEdit *>(w);
-}
+    const char *name;
+    std::function<std::unique_ptr<QWidget>(QWidget *AMain)> make;
+};
 
-QString Describe(const QWidget *w)
+template <class TWindow> std::unique_ptr<QWidget> Owned(QWidget *AMain)
 {
-    return QStringLiteral("%1 (%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
+    return std::make_unique<TWindow>(AMain);
 }
 
 } // namespace
 
-TEST(MainAccess, EveryControlHasANameAndTakesTheFocus)
+// Every control of the main window (every page of it) and of the program's own windows is named for
+// a screen reader by what the user reads and reached by the Tab key.
+TEST(MainAccess, EveryControlOfEveryWindowHasANameAndTakesTheFocus)
 {
     TMainRig rig({}, "-");
-    rig.MakeFile("line");
+    rig.file("line");
     rig.Create();
-    TfMain &w = *rig.win;
-    QStringList unnamed, unfocusable;
-    for (QWidget *c : w.findChildren<QWidget *>()) {
-        // The combo box's own list and the views' inner parts speak for their owner.
-        if (!IsControl(c) || c->inherits("QComboBoxListView") || qobject_cast<QAbstractItemView *>(c->parentWidget()) ||
-            qobject_cast<QComboBox *>(c->parentWidget()))
-            continue;
-        if (c->windowType() == Qt::Popup || c->objectName().startsWith("qt_")) // Qt's own parts
-            continue;
-        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
-        if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
-            unnamed << Describe(c);
-        if (c->focusPolicy() == Qt::NoFocus)
-            unfocusable << Describe(c);
+    TfMain &w = rig.w();
+    TProg prog;
+    const TWindowCase cases[] = {
+        {"main window", nullptr},
+        {"comparison", Owned<TfCompareFiles>},
+        {"About", Owned<TAboutBox>},
+        {"637-18 steps", Owned<Tf63718>},
+        {"cable scheme", Owned<TfSpecCable>},
+        {"version report", Owned<TfVerInfo>},
+        {"line warning", Owned<TfWarning>},
+        {"input", [](QWidget *m) -> std::unique_ptr<QWidget> {
+             return std::make_unique<TInputQueryFormEx>("Вход", QStringList{"Имя", QString(QChar(1)) + "Пароль"},
+                                                        QStringList{"", ""}, TInputCloseQuery(), m);
+         }},
+        {"password", Owned<TfPassDlg>},
+        {"progress", [&prog](QWidget *m) -> std::unique_ptr<QWidget> { return std::make_unique<TfProgress>(prog, m); }},
+        {"wait", Owned<TfProgress2>},
+        {"827BS01 search", Owned<Tf827BS01>},
+    };
+    for (const TWindowCase &c : cases) {
+        std::unique_ptr<QWidget> own = c.make ? c.make(&w) : nullptr;
+        QWidget &window = own ? *own : static_cast<QWidget &>(w);
+        const QStringList faults = UnreachableControls(window);
+        EXPECT_TRUE(faults.isEmpty()) << c.name << ":\n  " << faults.join("\n  ").toStdString();
     }
-    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
-    EXPECT_TRUE(unfocusable.isEmpty()) << unfocusable.join(", ").toStdString();
     // Labels that carry what the user reads.
     for (QWidget *l : {static_cast<QWidget *>(w.lCifFN), static_cast<QWidget *>(w.lVerInfo)})
-        EXPECT_FALSE(QAccessible::queryAccessibleInterface(l)->text(QAccessible::Name).isEmpty()) << Describe(l).toStdString();
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(l)->text(QAccessible::Name).isEmpty()) << l->objectName().toStdString();
 }
 
 TEST(MainAccess, KeyboardAloneReachesThePortPage)
 {
     TMainRig rig({"working", "--class", "OU"}, "-");
     rig.Create();
-    TfMain &w = *rig.win;
+    TfMain &w = rig.w();
     QApplication::setActiveWindow(&w);
     w.frDevSelect->vdtList->setFocus();
     QTest::keyClick(w.frDevSelect->vdtList, Qt::Key_Home);

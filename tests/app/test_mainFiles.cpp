@@ -67,9 +67,9 @@ bool SecondStart(const QStringList &args)
 TEST(MainFiles, CommandLineFileOfAKnownClassGoesToThePortPage)
 {
     TMainRig rig({"working", "--class", "OU"}, "-");
-    const QString file = rig.MakeFile("К1_x r20240115-123.cif");
+    const QString file = rig.file("К1_x r20240115-123.cif");
     rig.Create(file);
-    TfMain &w = *rig.win;
+    TfMain &w = rig.w();
     EXPECT_EQ(w.ActivePage(), w.tsComPort);
     EXPECT_EQ(w.eCifFN->text(), file);
     EXPECT_EQ(w.DevList().CurDev(), pmdOU);
@@ -83,21 +83,21 @@ TEST(MainFiles, CommandLineFileOfAKnownClassGoesToThePortPage)
 TEST(MainFiles, BadFilesGiveTheirTextsAndChangeNothing)
 {
     TMainRig rig({}, "-");
-    rig.MakeFile("line");
-    rig.Create(rig.dir.filePath("gone.cif"));
-    TfMain &w = *rig.win;
-    EXPECT_EQ(rig.dialogs, QStringList{"Файл не найден >> " + rig.dir.filePath("gone.cif")});
+    rig.file("line");
+    rig.Create(rig.path("gone.cif"));
+    TfMain &w = rig.w();
+    EXPECT_EQ(rig.texts(), QStringList{"Файл не найден >> " + rig.path("gone.cif")});
     EXPECT_EQ(w.Recent().Count(), 0);
 
-    const QString unknown = rig.MakeFile("firmware.cif");
+    const QString unknown = rig.file("firmware.cif");
     w.OpenFirmwareFile(unknown);
     EXPECT_EQ(w.ActivePage(), w.tsSelectDevice);
     EXPECT_EQ(w.StatusPanel->text(), "Не удалось определить тип устройства. Выберите его вручную");
     EXPECT_EQ(w.eCifFN->text(), unknown);
 
     // A folder, or several files, dropped on the window open nothing.
-    const QString known = rig.MakeFile("827MR_x.cif");
-    Drop(w, {QUrl::fromLocalFile(rig.dir.path())});
+    const QString known = rig.file("827MR_x.cif");
+    Drop(w, {QUrl::fromLocalFile(rig.dir())});
     EXPECT_EQ(w.StatusPanel->text(), "Перетащите на окно файл прошивки, а не папку");
     Drop(w, {QUrl::fromLocalFile(known), QUrl::fromLocalFile(unknown)});
     EXPECT_EQ(w.eCifFN->text(), unknown);
@@ -106,28 +106,28 @@ TEST(MainFiles, BadFilesGiveTheirTextsAndChangeNothing)
     EXPECT_EQ(w.eCifFN->text(), known);
     EXPECT_EQ(w.ActivePage(), w.tsComPort);
     EXPECT_EQ(w.DevList().CurDev(), pmdMR);
-    EXPECT_EQ(rig.dialogs.size(), 1) << rig.dialogs.join(" | ").toStdString();
+    EXPECT_EQ(rig.texts().size(), 1) << rig.texts().join(" | ").toStdString();
 }
 
 TEST(MainFiles, RecentMenuAndSettingsOnClose)
 {
     TMainRig rig({}, "-");
-    rig.MakeFile("line");
+    rig.file("line");
     {
         QSettings s("Zirel", "Programmer");
         s.setValue("Recent/Item0", "?KT");             // dropped: no name
         s.setValue("Recent/Item1", "garbage");         // dropped: no separator
-        s.setValue("Recent/Item2", rig.dir.filePath("old.cif") + "?OU");
+        s.setValue("Recent/Item2", rig.path("old.cif") + "?OU");
         s.setValue("COM", "ttyNOSUCHPORT");
     }
     rig.Create();
-    TfMain &w = *rig.win;
+    TfMain &w = rig.w();
     EXPECT_EQ(w.cbPort->currentIndex(), 0) << "a stored port that is not there selects the first";
     EXPECT_EQ(RecentCaptions(w), QStringList{"old.cif"});
     EXPECT_TRUE(w.miSpace->isVisible());
 
-    const QString a = rig.MakeFile("827MR_a.cif");
-    const QString b = rig.MakeFile("firmware.cif");
+    const QString a = rig.file("827MR_a.cif");
+    const QString b = rig.file("firmware.cif");
     w.OpenFirmwareFile(a);
     w.OpenFirmwareFile(b);
     EXPECT_EQ(RecentCaptions(w), (QStringList{"firmware.cif", "827MR_a.cif", "old.cif"}));
@@ -149,16 +149,16 @@ TEST(MainFiles, RecentMenuAndSettingsOnClose)
     EXPECT_EQ(s.value("COM").toString(), shownPort);
     EXPECT_EQ(s.value("Recent/Item0").toString(), a + "?MR");
     EXPECT_EQ(s.value("Recent/Item1").toString(), b + "?");
-    EXPECT_EQ(s.value("Recent/Item2").toString(), rig.dir.filePath("old.cif") + "?OU");
+    EXPECT_EQ(s.value("Recent/Item2").toString(), rig.path("old.cif") + "?OU");
     EXPECT_EQ(s.value("ExtraPorts").toStringList(), QStringList{rig.LinkPath()}) << "a value not asked for stays";
 }
 
 TEST(MainFiles, AnswerTimeoutDialog)
 {
     TMainRig rig({}, "-");
-    rig.MakeFile("line");
+    rig.file("line");
     rig.Create();
-    TfMain &w = *rig.win;
+    TfMain &w = rig.w();
     struct TCase
     {
         const char *answer;
@@ -169,8 +169,8 @@ TEST(MainFiles, AnswerTimeoutDialog)
                            {"abc", 0xFFFFFFFFu, "Введене некорректное число"}, {"0", 0, ""}};
     for (const TCase &c : cases) {
         QString preset;
-        rig.dialogs.clear();
-        rig.answer = [&](QDialog &d) {
+        rig.clearShown();
+        rig.fallback = [&](QDialog &d) {
             if (auto *in = qobject_cast<TInputQueryFormEx *>(&d)) {
                 preset = in->Edits().first()->text();
                 in->Edits().first()->setText(QString::fromUtf8(c.answer));
@@ -183,9 +183,9 @@ TEST(MainFiles, AnswerTimeoutDialog)
         EXPECT_EQ(preset, QString::number(int32_t(before))) << c.answer;
         EXPECT_EQ(w.Port().Timeouts()->ReadTotalTimeoutConstant, c.rc) << c.answer;
         if (*c.warning) {
-            EXPECT_EQ(rig.dialogs.value(1), QString::fromUtf8(c.warning)) << c.answer;
+            EXPECT_EQ(rig.texts().value(1), QString::fromUtf8(c.warning)) << c.answer;
         } else {
-            EXPECT_EQ(rig.dialogs.size(), 1) << c.answer;
+            EXPECT_EQ(rig.texts().size(), 1) << c.answer;
         }
     }
 }
@@ -193,9 +193,9 @@ TEST(MainFiles, AnswerTimeoutDialog)
 TEST(MainFiles, StatusBarColoursAndAutoHide)
 {
     TMainRig rig({}, "-");
-    rig.MakeFile("line");
+    rig.file("line");
     rig.Create();
-    TfMain &w = *rig.win;
+    TfMain &w = rig.w();
     w.StatusError("ID-номер не считан");
     EXPECT_TRUE(w.StatusBar1->styleSheet().contains("#e00000"));
     EXPECT_TRUE(w.StatusPanel->styleSheet().contains("white"));
@@ -211,9 +211,9 @@ TEST(MainFiles, StatusBarColoursAndAutoHide)
 TEST(MainFiles, SecondStartHandsItsFileToTheFirstOrIsRefusedWhileBusy)
 {
     TMainRig rig({}, "-");
-    rig.MakeFile("line");
+    rig.file("line");
     rig.Create();
-    TfMain &w = *rig.win;
+    TfMain &w = rig.w();
     TMessageWindow instance(InstanceName());
     ASSERT_TRUE(instance.Listening()) << instance.ErrorString().toStdString();
     ServeInstance(instance, w);
@@ -223,7 +223,7 @@ TEST(MainFiles, SecondStartHandsItsFileToTheFirstOrIsRefusedWhileBusy)
     EXPECT_TRUE(w.eCifFN->text().isEmpty());
 
     // Busy writing: refused, and not opened later either.
-    const QString file = rig.MakeFile("827MR_x.cif");
+    const QString file = rig.file("827MR_x.cif");
     SetExchangeBusy(true);
     ASSERT_TRUE(SecondStart({"-cif", file}));
     QTest::qWait(200);
@@ -236,11 +236,11 @@ TEST(MainFiles, SecondStartHandsItsFileToTheFirstOrIsRefusedWhileBusy)
     ASSERT_TRUE(SecondStart({"-cif", file + "   "}));
     ASSERT_TRUE(WaitFor([&] { return w.eCifFN->text() == file; })) << "still " << testing::PrintToString(w.eCifFN->text());
     EXPECT_EQ(w.ActivePage(), w.tsComPort);
-    const QString other = rig.MakeFile("К1_x.cif");
+    const QString other = rig.file("К1_x.cif");
     ASSERT_TRUE(SecondStart({other})) << "a single .cif argument";
     ASSERT_TRUE(WaitFor([&] { return w.eCifFN->text() == other; })) << "still " << testing::PrintToString(w.eCifFN->text());
     EXPECT_EQ(w.DevList().CurDev(), pmdOU);
-    EXPECT_TRUE(rig.dialogs.isEmpty()) << rig.dialogs.join(" | ").toStdString();
+    EXPECT_TRUE(rig.texts().isEmpty()) << rig.texts().join(" | ").toStdString();
 
     // The answers themselves, as a sender's window receives them.
     TMessageWindow sender;
@@ -261,9 +261,9 @@ TEST(MainFiles, SecondStartHandsItsFileToTheFirstOrIsRefusedWhileBusy)
 TEST(MainFiles, RunTimeSwitchesReachThePortAndTheLoader)
 {
     TMainRig rig({}, "-");
-    rig.MakeFile("line");
+    rig.file("line");
     rig.Create();
-    TfMain &w = *rig.win;
+    TfMain &w = rig.w();
     EXPECT_FALSE(w.Port().Echo());
     EXPECT_FALSE(w.Prog().UseLog());
     w.miEcho->trigger();

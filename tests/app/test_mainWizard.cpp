@@ -37,7 +37,7 @@ TEST(MainWizard, NextWithoutAClassStaysOnTheDevicePage)
 {
     TMainRig rig({}, QString());
     ASSERT_TRUE(rig.ok());
-    TfMain &w = *rig.win;
+    TfMain &w = rig.w();
     EXPECT_EQ(w.ActivePage(), w.tsSelectDevice);
     EXPECT_EQ(w.pHeader->text(), " Шаг 1. Выбор класса устройства");
     EXPECT_FALSE(w.bbHome->isEnabled());
@@ -45,15 +45,15 @@ TEST(MainWizard, NextWithoutAClassStaysOnTheDevicePage)
     rig.Click(w.bbNext);
     EXPECT_EQ(w.ActivePage(), w.tsSelectDevice);
     EXPECT_EQ(w.Step(), 1);
-    EXPECT_TRUE(rig.dialogs.isEmpty());
+    EXPECT_TRUE(rig.texts().isEmpty());
     EXPECT_EQ(w.windowTitle(), "Программатор");
 }
 
 TEST(MainWizard, EntryFromThePortPageAndBackAndHomeLeaveProgrammingMode)
 {
     TMainRig rig(OuDevice());
-    ASSERT_TRUE(rig.ok()) << rig.sim->error().toStdString();
-    TfMain &w = *rig.win;
+    ASSERT_TRUE(rig.ok()) << rig.sim().error().toStdString();
+    TfMain &w = rig.w();
     rig.ChooseClass(pmdOU);
     ASSERT_EQ(w.ActivePage(), w.tsComPort);
     EXPECT_EQ(w.windowTitle(), "Программатор - ОУ и БУ");
@@ -66,7 +66,7 @@ TEST(MainWizard, EntryFromThePortPageAndBackAndHomeLeaveProgrammingMode)
 
     w.frPmP->leDevID->setText("4660");
     rig.Click(w.bbNext); // empty file name: one device, nothing to write yet
-    ASSERT_EQ(w.ActivePage(), w.tsCifProg) << rig.dialogs.join(" | ").toStdString();
+    ASSERT_EQ(w.ActivePage(), w.tsCifProg) << rig.texts().join(" | ").toStdString();
     EXPECT_TRUE(w.DevList().InPM());
     EXPECT_EQ(w.Step(), 3);
     EXPECT_EQ(w.lCifFN->text(), "- не выбран -");
@@ -80,17 +80,17 @@ TEST(MainWizard, EntryFromThePortPageAndBackAndHomeLeaveProgrammingMode)
     EXPECT_EQ(w.ActivePage(), w.tsComPort);
     EXPECT_EQ(w.Step(), 2);
     EXPECT_FALSE(w.DevList().InPM());
-    EXPECT_EQ(rig.sim->stat("cmd0E"), 1) << "the device was told to leave";
+    EXPECT_EQ(rig.sim().stat("cmd0E"), 1) << "the device was told to leave";
     EXPECT_EQ(w.bbNext->text(), "Далее");
 
     rig.Click(w.bbNext);
-    ASSERT_EQ(w.ActivePage(), w.tsCifProg) << rig.dialogs.join(" | ").toStdString();
+    ASSERT_EQ(w.ActivePage(), w.tsCifProg) << rig.texts().join(" | ").toStdString();
     rig.Click(w.bbHome);
     EXPECT_EQ(w.ActivePage(), w.tsSelectDevice);
     EXPECT_EQ(w.Step(), 1);
-    EXPECT_EQ(rig.sim->stat("cmd0E"), 2);
+    EXPECT_EQ(rig.sim().stat("cmd0E"), 2);
     EXPECT_FALSE(w.Port().Opened()) << "the port closes on the device page";
-    EXPECT_TRUE(rig.dialogs.isEmpty()) << rig.dialogs.join(" | ").toStdString();
+    EXPECT_TRUE(rig.texts().isEmpty()) << rig.texts().join(" | ").toStdString();
 }
 
 TEST(MainWizard, PasswordPanelFromLoaderVersion67)
@@ -103,12 +103,12 @@ TEST(MainWizard, PasswordPanelFromLoaderVersion67)
     for (const TCase c : {TCase{"6.6", false}, TCase{"6.7", true}}) {
         TMainRig rig(OuDevice(c.version));
         ASSERT_TRUE(rig.ok());
-        TfMain &w = *rig.win;
+        TfMain &w = rig.w();
         rig.ChooseClass(pmdOU);
         w.frPmP->leDevID->setText("4660");
         w.frPmP->leAdminPass->setText("77");
         rig.Click(w.bbNext);
-        ASSERT_EQ(w.ActivePage(), w.tsCifProg) << rig.dialogs.join(" | ").toStdString();
+        ASSERT_EQ(w.ActivePage(), w.tsCifProg) << rig.texts().join(" | ").toStdString();
         EXPECT_EQ(w.PassPanelShown(), c.shown) << c.version;
         if (c.shown) {
             EXPECT_EQ(w.pPass->parentWidget(), w.pCifPass);
@@ -132,7 +132,7 @@ TEST(MainWizard, PortLeftAboveTheLimitOpensAt4800)
 {
     TMainRig rig(OuDevice());
     ASSERT_TRUE(rig.ok());
-    TfMain &w = *rig.win;
+    TfMain &w = rig.w();
     w.Port().Settings().SetBaudRate(230400);
     rig.ChooseClass(pmdOU);
     ASSERT_TRUE(w.Port().Opened());
@@ -144,8 +144,8 @@ TEST(MainWizard, FileOfAnotherClassGivesNoDeviceType)
 {
     TMainRig rig({"working", "--class", "MR"});
     ASSERT_TRUE(rig.ok());
-    TfMain &w = *rig.win;
-    const QString ouFile = rig.MakeFile("К1_x.cif");
+    TfMain &w = rig.w();
+    const QString ouFile = rig.file("К1_x.cif");
     w.eCifFN->setText(ouFile);
     rig.ChooseClass(pmdMR);
     ASSERT_EQ(w.ActivePage(), w.tsComPort);
@@ -160,46 +160,46 @@ TEST(MainWizard, PortPageRefusals)
 {
     TMainRig rig(OuDevice());
     ASSERT_TRUE(rig.ok());
-    TfMain &w = *rig.win;
+    TfMain &w = rig.w();
     rig.ChooseClass(pmdOU);
     ASSERT_EQ(w.ActivePage(), w.tsComPort);
 
-    w.eCifFN->setText(rig.dir.filePath("missing.cif"));
+    w.eCifFN->setText(rig.path("missing.cif"));
     rig.Click(w.bbNext);
-    EXPECT_EQ(rig.dialogs, QStringList{"Указанный файл не существует"});
+    EXPECT_EQ(rig.texts(), QStringList{"Указанный файл не существует"});
     EXPECT_EQ(w.ActivePage(), w.tsComPort);
 
-    rig.dialogs.clear();
+    rig.clearShown();
     w.eCifFN->setText("  ");
     w.miMultiProg->setChecked(true);
     rig.Click(w.bbNext);
-    EXPECT_EQ(rig.dialogs, QStringList{"Необходимо указать файл прошивки"});
+    EXPECT_EQ(rig.texts(), QStringList{"Необходимо указать файл прошивки"});
     w.miMultiProg->setChecked(false);
 
-    rig.dialogs.clear();
+    rig.clearShown();
     rig.Click(w.bbOpenPort);
     EXPECT_FALSE(w.Port().Opened());
     EXPECT_EQ(w.bbOpenPort->text(), "Открыть");
     EXPECT_TRUE(w.lPortStatus->isVisible());
     rig.Click(w.bbNext);
-    EXPECT_EQ(rig.dialogs, QStringList{"COM-порт закрыт"});
-    EXPECT_EQ(rig.sim->stat("cmd0C") + rig.sim->stat("switch"), 0) << "nothing was sent";
+    EXPECT_EQ(rig.texts(), QStringList{"COM-порт закрыт"});
+    EXPECT_EQ(rig.sim().stat("cmd0C") + rig.sim().stat("switch"), 0) << "nothing was sent";
 }
 
 TEST(MainWizard, PortThatCannotBeOpenedShowsItsErrorAndTheWindowStaysUsable)
 {
     TMainRig rig({}, "-");
-    rig.MakeFile("line", "a file, no serial line");
+    rig.file("line", "a file, no serial line");
     rig.Create();
     ASSERT_TRUE(rig.ok());
-    TfMain &w = *rig.win;
+    TfMain &w = rig.w();
     rig.ChooseClass(pmdOU);
     ASSERT_EQ(w.ActivePage(), w.tsComPort);
     EXPECT_FALSE(w.Port().Opened());
-    EXPECT_TRUE(rig.dialogs.isEmpty()) << "the page's own try shows nothing";
+    EXPECT_TRUE(rig.texts().isEmpty()) << "the page's own try shows nothing";
     rig.Click(w.bbOpenPort);
-    ASSERT_EQ(rig.dialogs.size(), 1);
-    EXPECT_FALSE(rig.dialogs.first().isEmpty());
+    ASSERT_EQ(rig.texts().size(), 1);
+    EXPECT_FALSE(rig.texts().first().isEmpty());
     EXPECT_TRUE(w.cbPort->isEnabled());
     rig.Click(w.bbHome);
     EXPECT_EQ(w.ActivePage(), w.tsSelectDevice);
@@ -209,7 +209,7 @@ TEST(MainWizard, PulledAndReplugedLineClosesAndReopensThePort)
 {
     TMainRig rig(OuDevice());
     ASSERT_TRUE(rig.ok());
-    TfMain &w = *rig.win;
+    TfMain &w = rig.w();
     rig.ChooseClass(pmdOU);
     ASSERT_TRUE(w.Port().Opened());
     EXPECT_TRUE(w.IsUsb()) << "an extra port is watched by its path";
@@ -227,26 +227,26 @@ TEST(MainWizard, PulledAndReplugedLineClosesAndReopensThePort)
     EXPECT_FALSE(w.WasLost());
     EXPECT_EQ(w.cbPort->currentText(), rig.LinkPath());
     EXPECT_EQ(w.bbOpenPort->text(), "Закрыть");
-    EXPECT_TRUE(rig.dialogs.isEmpty());
+    EXPECT_TRUE(rig.texts().isEmpty());
 }
 
 TEST(MainWizard, LineThatVanishesDuringEntryLeavesTheWindowUsable)
 {
     TMainRig rig({"working", "--class", "OU", "--accept", "none"});
     ASSERT_TRUE(rig.ok());
-    TfMain &w = *rig.win;
+    TfMain &w = rig.w();
     rig.ChooseClass(pmdOU);
     ASSERT_TRUE(w.Port().Opened());
     // The device goes away (its link with it) while the window waits for the entry.
     QTimer::singleShot(400, [&rig] {
-        rig.sim->stop();
+        rig.sim().stop();
         QFile::remove(rig.LinkPath());
     });
     rig.Click(w.bbNext);
     EXPECT_EQ(w.ActivePage(), w.tsComPort);
-    ASSERT_EQ(rig.dialogs.size(), 1);
-    EXPECT_FALSE(rig.dialogs.first().isEmpty());
-    EXPECT_EQ(w.fAvrResult, rig.dialogs.first());
+    ASSERT_EQ(rig.texts().size(), 1);
+    EXPECT_FALSE(rig.texts().first().isEmpty());
+    EXPECT_EQ(w.fAvrResult, rig.texts().first());
     EXPECT_FALSE(w.DevList().InPM());
     ASSERT_TRUE(WaitFor([&] { return !w.Port().Opened(); }, 2500));
     EXPECT_TRUE(w.WasLost());
@@ -258,16 +258,16 @@ TEST(MainWizard, OpeningAFileOrClosingTheWindowLeavesProgrammingMode)
 {
     TMainRig rig(OuDevice());
     ASSERT_TRUE(rig.ok());
-    TfMain &w = *rig.win;
+    TfMain &w = rig.w();
     rig.ChooseClass(pmdOU);
     w.frPmP->leDevID->setText("4660");
     rig.Click(w.bbNext);
-    ASSERT_EQ(w.ActivePage(), w.tsCifProg) << rig.dialogs.join(" | ").toStdString();
+    ASSERT_EQ(w.ActivePage(), w.tsCifProg) << rig.texts().join(" | ").toStdString();
 
     // A file opened on the programming page goes "В начало" first, then on to the port page.
-    const QString file = rig.MakeFile("827MR_x.cif");
+    const QString file = rig.file("827MR_x.cif");
     w.OpenFirmwareFile(file);
-    EXPECT_EQ(rig.sim->stat("cmd0E"), 1);
+    EXPECT_EQ(rig.sim().stat("cmd0E"), 1);
     EXPECT_EQ(w.ActivePage(), w.tsComPort);
     EXPECT_EQ(w.DevList().CurDev(), pmdMR);
     EXPECT_EQ(w.Step(), 2);
@@ -275,9 +275,9 @@ TEST(MainWizard, OpeningAFileOrClosingTheWindowLeavesProgrammingMode)
     rig.Click(w.bbBack);
     rig.ChooseClass(pmdOU);
     rig.Click(w.bbNext);
-    ASSERT_EQ(w.ActivePage(), w.tsCifProg) << rig.dialogs.join(" | ").toStdString();
+    ASSERT_EQ(w.ActivePage(), w.tsCifProg) << rig.texts().join(" | ").toStdString();
     EXPECT_TRUE(w.close());
-    EXPECT_EQ(rig.sim->stat("cmd0E"), 2) << "closing the window takes the device out of programming mode";
+    EXPECT_EQ(rig.sim().stat("cmd0E"), 2) << "closing the window takes the device out of programming mode";
     EXPECT_FALSE(w.Port().Opened());
     EXPECT_EQ(QSettings("Zirel", "Programmer").value("COM").toString(), rig.LinkPath());
 }
@@ -286,7 +286,7 @@ TEST(MainWizard, UnreadableAnswersRaiseTheLineWarningOverTheWindow)
 {
     TMainRig rig({"loader", "--id", "4660", "--bad-crc", "100000"});
     ASSERT_TRUE(rig.ok());
-    TfMain &w = *rig.win;
+    TfMain &w = rig.w();
     EXPECT_FALSE(w.Warning().isVisible());
     rig.ChooseClass(pmdOU);
     w.frPmP->leDevID->setText("4660");

@@ -153,13 +153,9 @@ TEST(TwoProcPage, SecondIdVersionsReadMenuAndTheTopOfTheRange)
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Процессор 1"));
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Процессор 2"));
-    QString proposed;
-    zdlg::SetFileResponder([&](const zdlg::TFileAsk &a) {
-        proposed = a.Dir;
-        return QStringList();
-    });
     menu->actions()[0]->trigger();
-    EXPECT_EQ(proposed, QStringLiteral("Блок v1-2(3).cif"));
+    ASSERT_EQ(rig.fileQuestions(), 1);
+    EXPECT_EQ(rig.asks.last().Dir, QStringLiteral("Блок v1-2(3).cif"));
 
     // The write goes to both IDs; the silent second processor is named in the error.
     rig.clearShown();
@@ -171,8 +167,10 @@ TEST(TwoProcPage, SecondIdVersionsReadMenuAndTheTopOfTheRange)
     w.eID63723->setText("4294967290");
     EXPECT_EQ(w.eID2->text(), "4294967320");
     rig.clearShown();
+    const auto beforeWrite = rig.sim().stats();
     w.bbWrite63723Click();
     EXPECT_EQ(rig.texts(), QStringList{"Введен некорректный ID-номер"});
+    EXPECT_EQ(rig.sim().stats(), beforeWrite) << "refused: not a frame reached the device";
     w.eID63723->setText("x");
     EXPECT_EQ(w.eID2->text(), "");
     // No second ID: said so in its panel.

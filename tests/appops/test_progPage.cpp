@@ -135,8 +135,10 @@ TEST(ProgPage, WriteDeclinedThenConfirmed)
     ASSERT_EQ(w.eID->text().toStdString(), "4242") << w.StatusPanel->text().toStdString();
     ASSERT_EQ(w.bbNext->text(), QStringLiteral("Запись"));
 
+    const auto beforeQuestion = rig.sim().stats();
     rig.answer(TPagesRig::no());
     w.bbNext->click();
+    EXPECT_EQ(rig.sim().stats(), beforeQuestion) << "declined: not a frame reached the device";
     ASSERT_EQ(rig.shown.size(), 1u);
     EXPECT_EQ(rig.shown[0].Title, QStringLiteral("ВНИМАНИЕ!"));
     EXPECT_TRUE(rig.shown[0].Text.startsWith(QStringLiteral("ПОСЛЕ ПРОГРАММИРОВАНИЯ УСТРОЙСТВА ВСЕ ЕГО ПАРАМЕТРЫ")));
@@ -238,15 +240,17 @@ TEST(ProgPage, VanishedFileAndASilentDevice)
     ASSERT_EQ(w.eID->text(), "4242");
 
     QFile::rename(fw, fw + ".away");
+    const auto beforeWrite = rig.sim().stats();
     w.bbWriteClick();
     EXPECT_EQ(rig.texts(), QStringList{"Указанный файл не существует"});
+    EXPECT_EQ(rig.sim().stats(), beforeWrite) << "no file: not a frame reached the device";
     QFile::rename(fw + ".away", fw);
 
     // The device falls silent in the middle of the write: an error, the window stays on its page.
     rig.clearShown();
     w.bbWriteClick();
     ASSERT_EQ(rig.shown.size(), 1u);
-    EXPECT_NE(rig.shown[0].Text, QStringLiteral("Программа успешно записана"));
+    EXPECT_EQ(rig.shown[0].Text, QStringLiteral("Устройство не отвечает"));
     EXPECT_EQ(w.ActivePage(), w.tsCifProg);
     EXPECT_TRUE(w.DevList().InPM());
     EXPECT_TRUE(w.bbGetID->isEnabled());

@@ -2,7 +2,7 @@
 #include "u63718.h"
 #include "uAbout.h"
 #include "uCompareFiles.h"
-#include "uDialogSeam.h"
+#include "uSeamAnswers.h"
 #include "uShell.h"
 
 #include <gtest/gtest.h>
@@ -31,26 +31,10 @@ QString Put(const QTemporaryDir &dir, const char *name, const QByteArray &bytes)
     return f.fileName();
 }
 
-struct TSeam
+// The windows' own questions are answered OK.
+struct TSeam : TSeamAnswers
 {
-    QStringList shown;
-    std::vector<QStringList> files;
-    int asked = 0;
-    TSeam()
-    {
-        zdlg::SetModalResponder([this](QDialog &d) {
-            shown << d.windowTitle() + ": " + zdlg::DialogText(d);
-            return int(QDialog::Accepted);
-        });
-        zdlg::SetFileResponder([this](const zdlg::TFileAsk &) {
-            return asked < int(files.size()) ? files[size_t(asked++)] : QStringList();
-        });
-    }
-    ~TSeam()
-    {
-        zdlg::SetModalResponder({});
-        zdlg::SetFileResponder({});
-    }
+    TSeam() : TSeamAnswers(yes()) {}
 };
 
 } // namespace
@@ -87,8 +71,8 @@ TEST(CompareWindow, ResultsAndTheirColours)
     w.eCifFN2->setText(dir.filePath("gone.cif"));
     w.bbCompare->click();
     EXPECT_EQ(w.lResult->text(), QStringLiteral("Сравнение не произведено"));
-    ASSERT_EQ(seam.shown.size(), 1);
-    EXPECT_TRUE(seam.shown[0].contains("gone.cif"));
+    ASSERT_EQ(seam.shown.size(), 1u);
+    EXPECT_TRUE(seam.shown[0].Text.contains("gone.cif"));
 }
 
 TEST(CompareWindow, FileDialogAndDrops)
@@ -98,13 +82,14 @@ TEST(CompareWindow, FileDialogAndDrops)
     TSeam seam;
     TfCompareFiles w;
     // Three marked files keep the dialog open; two then fill both fields in the dialog's order.
-    seam.files = {{a, b, c}, {c, a}};
+    seam.files({a, b, c});
+    seam.files({c, a});
     w.sbCifFN2->click();
-    EXPECT_EQ(seam.asked, 2);
+    EXPECT_EQ(seam.fileQuestions(), 2);
     EXPECT_EQ(w.eCifFN->text(), c);
     EXPECT_EQ(w.eCifFN2->text(), a);
     // One file goes into the pressed button's field.
-    seam.files.push_back({b});
+    seam.files({b});
     w.sbCifFN2->click();
     EXPECT_EQ(w.eCifFN2->text(), b);
     EXPECT_EQ(w.eCifFN->text(), c);
@@ -158,8 +143,8 @@ TEST(Instructions63718, StepsTextsAndTheCableDrawnPerStep)
     }
     // The link opens the cable scheme through the dialog seam.
     w.lCable->click();
-    ASSERT_EQ(seam.shown.size(), 1);
-    EXPECT_TRUE(seam.shown[0].startsWith(QStringLiteral("Схема спец. кабеля")));
+    ASSERT_EQ(seam.shown.size(), 1u);
+    EXPECT_TRUE(seam.shown[0].Title.startsWith(QStringLiteral("Схема спец. кабеля"))) << seam.shown[0].Title.toStdString();
     EXPECT_EQ(w.lCable->cursor().shape(), Qt::PointingHandCursor);
 }
 

@@ -4,6 +4,7 @@
 #include "uBackupTestKit.h"
 #include "uCodePage.h"
 #include "uCommonEntityTree.h"
+#include "uControlWalk.h"
 #include "uScreenshots.h"
 #include "uWindowRig.h"
 
@@ -69,18 +70,14 @@ QString firstLineWith(const QStringList &lines, const QString &part)
 // The controller's switch turns when the user is asked to turn it.
 void turnSwitchOnRequest(TWindowRig &rig)
 {
-    zdlg::SetModalResponder([&rig](QDialog &d) {
-        if (qobject_cast<TfMsgBox *>(&d)) {
-            ++rig.switchAsked;
+    rig.fallback = [&rig, read = rig.readBoxes()](QDialog &d) {
+        if (qobject_cast<TfMsgBox *>(&d))
             Shot(d, QStringLiteral("backup-switch-question"));
-            return rig.switchAnswer;
-        }
         const QString text = zdlg::DialogText(d);
-        rig.boxes << text;
         if (text.startsWith(QStringLiteral("Переведите тумблер \"Юстировка\" в положение ")))
             (void)rig.sim.command(QStringLiteral("switch ") + text.mid(43, 1));
-        return int(QMessageBox::Ok);
-    });
+        return read(d);
+    };
 }
 
 } // namespace
@@ -206,7 +203,7 @@ TEST(BackupWindow, AbortDuringReadEndsItAndGivesTheButtonsBack)
     rig.saveAs = rig.file(QStringLiteral("img.dev"));
     rig.w->show();
     rig.w->bbSave->click();
-    ASSERT_TRUE(PumpUntil(
+    ASSERT_TRUE(WaitFor(
         [&] {
             const QStringList l = rig.w->LogLines();
             return !l.isEmpty() && isPercentLine(l.last()) &&
@@ -219,7 +216,7 @@ TEST(BackupWindow, AbortDuringReadEndsItAndGivesTheButtonsBack)
     EXPECT_FALSE(rig.w->pnlSettings->isEnabled());
     Shot(*rig.w, QStringLiteral("backup-saving"));
     rig.w->bbSave->click();
-    ASSERT_TRUE(PumpUntil([&] { return !rig.w->IsRunning(); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return !rig.w->IsRunning(); }, 60000));
     EXPECT_EQ(rig.boxes.last(), QStringLiteral("Прервано пользователем"));
     EXPECT_EQ(rig.w->ExitCode(), 2);
     EXPECT_TRUE(rig.w->LogLines().contains(QStringLiteral("Прервано пользователем")));
@@ -290,7 +287,7 @@ TEST(BackupWindow, HiddenListingByItsKeys)
     ASSERT_TRUE(QTest::qWaitForWindowActive(rig.w.get()));
     QTest::keyClick(rig.w.get(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(rig.w->IsRunning());
-    ASSERT_TRUE(PumpUntil([&] { return !rig.w->IsRunning(); }, 120000));
+    ASSERT_TRUE(WaitFor([&] { return !rig.w->IsRunning(); }, 120000));
     ASSERT_FALSE(rig.boxes.isEmpty());
     EXPECT_EQ(rig.boxes.last(), QStringLiteral("Операция завершена успешно"))
         << rig.w->LogLines().join('\n').toStdString();
@@ -367,7 +364,7 @@ TEST(BackupWindow, CommandLineFillsTheWindow)
     EXPECT_EQ(w.eTimeout->value(), 650);
     EXPECT_TRUE(w.chLog->isChecked());
     // The line cannot be opened: the run ends at once as a failure.
-    ASSERT_TRUE(PumpUntil([&] { return w.IsFinished(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return w.IsFinished(); }, 30000));
     EXPECT_EQ(w.ExitCode(), 3);
     EXPECT_EQ(w.LogLines().last(), QStringLiteral("В процессе выполнения операции возникла ошибка"));
 
@@ -382,7 +379,7 @@ TEST(BackupWindow, CommandLineFillsTheWindow)
     EXPECT_EQ(bth.eTimeout->value(), 800);
     EXPECT_FALSE(bth.chLog->isChecked());
     EXPECT_FALSE(bth.eLogDir->isEnabled());
-    ASSERT_TRUE(PumpUntil([&] { return bth.IsFinished(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return bth.IsFinished(); }, 30000));
 }
 
 // Every control is reached by Tab (or, in the channel group, by the arrow keys) and is named for
@@ -439,12 +436,27 @@ TEST(BackupWindow, ControlsAreNamedAndReachable)
                              "Если тумблер отсутствует или не используется, нажмите \"Отмена\"."));
 }
 
+// Every control of every window of the utility: named for assistive technology and reached by Tab.
+TEST(BackupWindow, EveryControlOfEveryWindowIsNamedAndReachable)
+{
+    TWindowRig rig({});
+    ASSERT_TRUE(rig.sim.ok());
+    TfMsgBox question;
+    TfAbout about(rig.w.get());
+    const std::pair<const char *, QWidget *> windows[] = {
+        {"main window", rig.w.get()}, {"switch question", &question}, {"About", &about}};
+    for (const auto &[name, window] : windows) {
+        const QStringList faults = UnreachableControls(*window);
+        EXPECT_TRUE(faults.isEmpty()) << name << ":\n  " << faults.join("\n  ").toStdString();
+    }
+}
+
 TEST(BackupWindow, AboutBoxShowsVersionAndBuild)
 {
     TWindowRig rig({});
     ASSERT_TRUE(rig.sim.ok());
     QString text;
-    zdlg::SetModalResponder([&text](QDialog &d) {
+    rig.fallback = [&text](QDialog &d) {
         auto *info = d.findChild<QToolButton *>(QStringLiteral("bbBuildInfo"));
         auto *build = d.findChild<QLabel *>(QStringLiteral("lBuildInfo"));
         d.show();
@@ -454,8 +466,9 @@ TEST(BackupWindow, AboutBoxShowsVersionAndBuild)
         text = zdlg::DialogText(d);
         Shot(d, QStringLiteral("backup-about"));
         return 1;
-    });
+    };
     rig.w->miAbout->trigger();
+    ASSERT_EQ(rig.shown.size(), 1u) << "the About box went through the seam";
     EXPECT_TRUE(text.contains(QStringLiteral("Zirel Backup Utility")));
     EXPECT_TRUE(text.contains(QStringLiteral("Версия: ")));
     EXPECT_EQ(TfAbout::BuildTimeText(QDateTime(QDate(2026, 1, 2), QTime(21, 30), QTimeZone::utc())),

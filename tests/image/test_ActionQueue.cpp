@@ -3,7 +3,7 @@
 #include "uCommonActionQueue.h"
 #include "uProto2N.h"
 #include "uPtyPair.h"
-#include "uPump.h"
+#include "uWaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,7 @@ TEST_F(ActionQueue, RunsInOrderAndHandsReportsAndCompletionsToTheUiThread)
     TActionQueue q;
     q.Push(make(QStringLiteral("A"), j, true));
     q.Push(make(QStringLiteral("B"), j, false));
-    ASSERT_TRUE(PumpUntil([&] { return j.get().size() == 5; })) << j.get().join(QLatin1Char(';')).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return j.get().size() == 5; })) << j.get().join(QLatin1Char(';')).toStdString();
     EXPECT_EQ(j.get(), (QStringList{QStringLiteral("A runs"), QStringLiteral("progress A ui"),
                                     QStringLiteral("A complete 0 ui"), QStringLiteral("B runs"),
                                     QStringLiteral("B complete 0 ui")}));
@@ -127,7 +127,7 @@ TEST_F(ActionQueue, AbortExceptionAndCompletionFailure)
     q.Push(std::move(badCompletion));
     q.Push(make(QStringLiteral("after"), j));
 
-    ASSERT_TRUE(PumpUntil([&] { return j.get().contains(QStringLiteral("after complete 0 ui")); }));
+    ASSERT_TRUE(WaitFor([&] { return j.get().contains(QStringLiteral("after complete 0 ui")); }));
     EXPECT_EQ(j.get(), (QStringList{QStringLiteral("abort complete -7 ui"), QStringLiteral("throw complete -3 ui"),
                                     QStringLiteral("after runs"), QStringLiteral("after complete 0 ui")}));
     EXPECT_EQ(dialogs.warnings, QStringList{QStringLiteral("Предупреждение|<TActionQueue.DoActionComplete> boom")});
@@ -145,7 +145,7 @@ TEST_F(ActionQueue, PingIsDroppedWhileSomethingWaits)
             QThread::msleep(1);
     };
     q.Push(std::move(blocker));
-    ASSERT_TRUE(PumpUntil([&] { return q.WaitingCount() == 0; })); // the blocker is running
+    ASSERT_TRUE(WaitFor([&] { return q.WaitingCount() == 0; })); // the blocker is running
 
     q.Push(std::make_unique<TActionPing>()); // nothing waits: queued
     EXPECT_EQ(q.WaitingCount(), 1);
@@ -155,7 +155,7 @@ TEST_F(ActionQueue, PingIsDroppedWhileSomethingWaits)
     q.Push(std::move(other));
     EXPECT_EQ(q.WaitingCount(), 2);
     release = true;
-    ASSERT_TRUE(PumpUntil([&] { return q.WaitingCount() == 0 && pingsFreed == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return q.WaitingCount() == 0 && pingsFreed == 1; }));
 }
 
 // Destroying the queue while an action runs and others wait: the running one is stopped at its next
@@ -180,7 +180,7 @@ TEST_F(ActionQueue, DestructionStopsTheRunningActionAndFreesTheWaiting)
         w->freed = &freed;
         q->Push(std::move(w));
     }
-    ASSERT_TRUE(PumpUntil([&] { return running.load(); }));
+    ASSERT_TRUE(WaitFor([&] { return running.load(); }));
     q.reset();
     EXPECT_EQ(freed, 4);
     for (const QString &line : j.get())

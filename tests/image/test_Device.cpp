@@ -7,7 +7,7 @@
 #include "uDevice.h"
 #include "uProto2N.h"
 #include "uPtyPair.h"
-#include "uPump.h"
+#include "uWaitFor.h"
 #include "uTypeTable.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +132,7 @@ TEST(Device, QueuedActionReportsThroughItsCompletion)
         a->DoProgress(0, QStringLiteral("из завершения"), false);
     });
     EXPECT_TRUE(dev.DoAction(std::move(probe)).IsOk());
-    ASSERT_TRUE(PumpUntil([&] { return done.has_value(); }));
+    ASSERT_TRUE(WaitFor([&] { return done.has_value(); }));
     EXPECT_TRUE(done->IsOk());
     EXPECT_EQ(pass.Admin(), 11u);
     EXPECT_EQ(progressInUi, 1);
@@ -234,7 +234,7 @@ TEST(Device, KeepAlivePingsAnOpenChannel)
     dev.SetProto(&proto);
     dev.SetKeepAlive(true);
     QByteArray got;
-    ASSERT_TRUE(PumpUntil(
+    ASSERT_TRUE(WaitFor(
         [&] {
             got += pty.receive(1, 5ms);
             return !got.isEmpty();

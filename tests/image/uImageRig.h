@@ -10,7 +10,7 @@
 #include "uDev624K.h"
 #include "uDevsim.h"
 #include "uProto2N.h"
-#include "uPump.h"
+#include "uWaitFor.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -122,7 +122,7 @@ struct TImageRig
         const TErrCode queued = drv.Device()->DoAction(std::move(action));
         if (!queued.IsOk())
             return queued;
-        if (!PumpUntil([&] { return result.has_value(); }, timeoutMs))
+        if (!WaitFor([&] { return result.has_value(); }, timeoutMs))
             return TErrCode::Text(QStringLiteral("test: no completion"));
         return *result;
     }

@@ -70,7 +70,7 @@ TEST(PasswordDialog, AskedFromAWorkerRunsOnTheUserInterfaceThread)
             confirmed = AskForPass(pass, ex);
             done = true;
         });
-        const bool finished = waitUntil([&] { return done.load(); });
+        const bool finished = WaitFor([&] { return done.load(); });
         worker.join();
         ASSERT_TRUE(finished);
         EXPECT_EQ(confirmed, c.confirm);

@@ -4,32 +4,19 @@
 #include "uProgress.h"
 #include "uSimLine.h"
 #include "uThRead.h"
+#include "uWaitFor.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 
 #include <functional>
 
-// Runs the event loop until pred holds or the time is up.
-inline bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        // Threads free themselves with deleteLater; outside a running loop that needs a nudge.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return pred();
-}
-
 // A thread's last act touches its connection, so a test's TProg outlives the thread object.
 inline bool waitGone(const QPointer<TBaseTh> &th)
 {
-    return waitUntil([&] { return th.isNull(); });
+    return WaitFor([&] { return th.isNull(); });
 }
 
 

@@ -5,6 +5,7 @@
 set -euo pipefail
 BUILD=$1
 SRC=$2
+PROBE=$3
 T=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$T"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -20,6 +21,10 @@ for f in usr/bin/programmer-cli usr/bin/backup-cli usr/bin/devsim usr/lib/zirel-
 done
 # Dependencies come from the linked libraries.
 dpkg-deb -f "$T"/debs/zirel-service-tools_*.deb Depends | grep -q libqt6serialport6 || fail "no Qt dependency declared"
+
+# The programmer's own rule finds the utility beside the installed Programmer, and only there.
+[ "$("$PROBE" "$ROOT/usr/lib/zirel-service-tools")" = "CanBackup: yes" ] || fail "CanBackup does not find the installed utility"
+[ "$("$PROBE" "$ROOT/usr/bin")" = "CanBackup: no" ] || fail "CanBackup found a utility where none is"
 
 # A user of the installed copy: logs go to the user's data folder, not beside the programs.
 export HOME="$T/home" XDG_DATA_HOME= XDG_CONFIG_HOME=

@@ -8,6 +8,7 @@
 #include "uSmallDisk.h"
 #include "uTestFiles.h"
 #include "uThBackup.h"
+#include "uWaitFor.h"
 #include "uWindowRig.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ TEST(BackupWindow, SavesWritesAndRestoresEveryValue)
     ASSERT_TRUE(PutFile(rig.Main.Firmware, SampleCif(3000)));
     // Out of programming mode for a moment, to give the device values of its own.
     ASSERT_EQ(rig.Line.List.LeaveProgramMode(), QString());
-    ASSERT_TRUE(TWindowRig::WaitFor([&] { return rig.Sim.command(QStringLiteral("mode")) == "MODE working"; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return rig.Sim.command(QStringLiteral("mode")) == "MODE working"; }, 5000));
     rig.Line.Port.Close();
     setNonFactoryValues(rig.Sim, rig.Main.Logs);
     const QJsonArray before = DispenserNozzles(rig.Sim, rig.Dir.path());
@@ -92,7 +93,7 @@ TEST(BackupWindow, SavesWritesAndRestoresEveryValue)
     EXPECT_EQ(rig.Sim.command(QStringLiteral("mode")), QStringLiteral("MODE loader"));
     // Out of programming mode once more to read the device back.
     ASSERT_EQ(rig.Line.List.LeaveProgramMode(), QString());
-    ASSERT_TRUE(TWindowRig::WaitFor([&] { return rig.Sim.command(QStringLiteral("mode")) == "MODE working"; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return rig.Sim.command(QStringLiteral("mode")) == "MODE working"; }, 5000));
     EXPECT_EQ(NozzleDifferences(before, DispenserNozzles(rig.Sim, rig.Dir.path())), QStringList());
 }
 
@@ -223,9 +224,9 @@ TEST(BackupWindow, ADeviceFallingSilentFailsTheSaveAndNothingIsWritten)
     rig.Run([&] {
         TfbackupDlg2 &d = *rig.Dlg;
         TWindowRig::Click(d.frStep1->bProcess);
-        ASSERT_TRUE(TWindowRig::WaitFor([&] { return rig.Sim.command(QStringLiteral("mode")) == "MODE working"; }, 10000));
+        ASSERT_TRUE(WaitFor([&] { return rig.Sim.command(QStringLiteral("mode")) == "MODE working"; }, 10000));
         ASSERT_EQ(rig.Sim.command(QStringLiteral("silent on")), QStringLiteral("SILENT ON"));
-        ASSERT_TRUE(TWindowRig::WaitFor([&] { return !d.Job(); }));
+        ASSERT_TRUE(WaitFor([&] { return !d.Job(); }, 120000));
         EXPECT_EQ(d.frStep1->State(), frsError);
         EXPECT_EQ(d.frStep2->State(), frsWait);
         EXPECT_TRUE(rig.LogLines().contains(QStringLiteral("Устройство не отвечает"))) << rig.LogLines().join('\n').toStdString();
@@ -244,7 +245,7 @@ TEST(BackupWindow, AFailedRestoreKeepsTheSavedImage)
     };
     const Row rows[] = {
         {"the utility killed from outside", [](TWindowRig &rig, const QString &) {
-             ASSERT_TRUE(TWindowRig::WaitFor([] { return RunningUtilityPid() != 0; }, 10000));
+             ASSERT_TRUE(WaitFor([] { return RunningUtilityPid() != 0; }, 10000));
              ASSERT_EQ(::kill(pid_t(RunningUtilityPid()), SIGKILL), 0);
              (void)rig;
          }},
@@ -275,7 +276,7 @@ TEST(BackupWindow, AFailedRestoreKeepsTheSavedImage)
             TWindowRig::Click(d.frStep3->bProcess);
             if (!beforeStart)
                 r.spoil(rig, image);
-            ASSERT_TRUE(TWindowRig::WaitFor([&] { return !d.Job(); })) << r.what;
+            ASSERT_TRUE(WaitFor([&] { return !d.Job(); }, 120000)) << r.what;
             EXPECT_EQ(d.frStep3->State(), frsError) << r.what << "\n" << rig.LogLines().join('\n').toStdString();
             EXPECT_EQ(d.fCurStep, d.frStep3) << r.what;
             EXPECT_EQ(FileBytesOr(image), kept) << r.what << ": the image is there for a retry";

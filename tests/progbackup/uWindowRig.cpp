@@ -4,6 +4,7 @@
 #include "uCifUtils.h"
 #include "uDialogSeam.h"
 #include "uDispenserState.h"
+#include "uWaitFor.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -80,20 +81,14 @@ void TWindowRig::Click(QWidget *AButton)
     QTest::mouseClick(AButton, Qt::LeftButton);
 }
 
-bool TWindowRig::WaitFor(const std::function<bool()> &ACondition, int ATimeoutMs)
-{
-    QDeadlineTimer deadline(ATimeoutMs);
-    while (!ACondition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return ACondition();
-}
-
 TfrState TWindowRig::RunStep(TfrStep *AStep) { return ::RunStep(*Dlg, AStep); }
 
 TfrState RunStep(TfbackupDlg2 &ADlg, TfrStep *AStep)
 {
     TWindowRig::Click(AStep->bProcess);
-    (void)TWindowRig::WaitFor([&] { return AStep->State() != frsProgress && !ADlg.Job(); });
+    // A step that never ends stays frsProgress, which no caller expects.
+    if (!WaitFor([&] { return AStep->State() != frsProgress && !ADlg.Job(); }, 120000))
+        return frsProgress;
     return AStep->State();
 }
 

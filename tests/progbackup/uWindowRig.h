@@ -49,7 +49,6 @@ public:
     // Clicks a button as a user does and waits until the step has left the state it had, or the time
     // runs out; the step's state afterwards.
     static void Click(QWidget *AButton);
-    static bool WaitFor(const std::function<bool()> &ACondition, int ATimeoutMs = 120000);
     TfrState RunStep(TfrStep *AStep);
     QStringList LogLines() const;
 

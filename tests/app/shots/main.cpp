@@ -5,7 +5,7 @@
 #include "uDialogs.h"
 #include "uEnterPmParams.h"
 #include "uMain.h"
-#include "uWindowPicture.h"
+#include "uShotSession.h"
 #include "uMyComPort.h"
 #include "uProgress2.h"
 #include "uWarning.h"
@@ -17,10 +17,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -29,16 +27,11 @@
 
 namespace {
 
-QString gOut;
-int gCount = 0;
+TShotSession *gShots = nullptr;
 
 void Save(QWidget &w, const QString &name)
 {
-    const QString file = QDir(gOut).filePath(QStringLiteral("%1-%2.png").arg(++gCount, 2, 10, QLatin1Char('0')).arg(name));
-    if (!SaveWindowPicture(w, file))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-    else
-        std::printf("%s\n", qPrintable(file));
+    gShots->Save(w, name);
 }
 
 void ShowPage(TfMain &w, QWidget *page, const QString &name)
@@ -61,15 +54,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: programmer-shots OUTDIR LINK FIRMWARE\n");
         return 2;
     }
-    gOut = args.at(1);
-    QDir().mkpath(gOut);
-    QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    {
-        QSettings s(QStringLiteral("Zirel"), QStringLiteral("Programmer"));
-        s.setValue(QStringLiteral("ExtraPorts"), QStringList{args.at(2)});
-        s.setValue(QStringLiteral("COM"), args.at(2));
-    }
+    TShotSession shots(args.at(1), args.at(2));
+    gShots = &shots;
     // A dialog is shown for its picture, then answered as the user would: OK.
     zdlg::SetModalResponder([](QDialog &d) {
         d.show();
@@ -106,7 +92,7 @@ int main(int argc, char **argv)
     w.Warning().close();
 
     w.bbBack->click();
-    w.eCifFN->setText(QDir(gOut).filePath(QStringLiteral("missing.cif")));
+    w.eCifFN->setText(QDir(args.at(1)).filePath(QStringLiteral("missing.cif")));
     w.bbNext->click(); // "Указанный файл не существует"
     w.miComSett->trigger();
 

@@ -9,6 +9,7 @@
 #include "uDialogSeam.h"
 #include "uDialogs.h"
 #include "uMain.h"
+#include "uShotSession.h"
 #include "uMainOps.h"
 #include "uProgress.h"
 #include "uVerInfo.h"
@@ -22,10 +23,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -34,22 +33,11 @@
 
 namespace {
 
-QString gOut;
-int gCount = 0;
+TShotSession *gShots = nullptr;
 
 void Save(QWidget &w, const QString &name)
 {
-    QTest::qWait(150);
-    QPixmap pm;
-    if (QScreen *s = w.screen())
-        pm = s->grabWindow(w.winId());
-    if (pm.isNull() || pm.width() < 10)
-        pm = w.grab();
-    const QString file = QDir(gOut).filePath(QStringLiteral("ops-%1-%2.png").arg(++gCount, 2, 10, QLatin1Char('0')).arg(name));
-    if (!pm.save(file))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-    else
-        std::printf("%s\n", qPrintable(file));
+    gShots->Save(w, name);
 }
 
 } // namespace
@@ -64,16 +52,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: programmer-ops-shots OUTDIR LINK FIRMWARE MAKERKEYHEX\n");
         return 2;
     }
-    gOut = args.at(1);
-    QDir().mkpath(gOut);
-    QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    {
-        QSettings s(QStringLiteral("Zirel"), QStringLiteral("Programmer"));
-        s.setValue(QStringLiteral("ExtraPorts"), QStringList{args.at(2)});
-        s.setValue(QStringLiteral("COM"), args.at(2));
-        s.setValue(kMakerPublicKeySetting, args.at(4));
-    }
+    TShotSession shots(args.at(1), args.at(2), QStringLiteral("ops-"));
+    gShots = &shots;
+    QSettings(QStringLiteral("Zirel"), QStringLiteral("Programmer")).setValue(kMakerPublicKeySetting, args.at(4));
     QString answer = QStringLiteral("300");
     zdlg::SetModalResponder([&answer](QDialog &d) {
         if (auto *q = qobject_cast<TInputQueryFormEx *>(&d); q && !q->Edits().isEmpty())
