@@ -26,6 +26,8 @@
 #include <QTimeZone>
 #include <QToolButton>
 
+#include <iterator>
+
 namespace {
 
 const QString kSeparator = QStringLiteral("-------------------------------------");
