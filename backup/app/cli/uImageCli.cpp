@@ -221,8 +221,9 @@ int TImageCli::Finish(TOperationKind Kind, const TRun &Run, const QString &File,
     print(outcome::Separator);
     for (const QString &line : c.Lines)
         print(line);
-    // The window's box repeats the last line of its log; a terminal shows it once.
-    if (c.Lines.isEmpty() || c.Info != c.Lines.last())
+    // The window's box repeats the partial restore's one line; a terminal shows it once. Every other
+    // outcome closes with its own line, even where it reads like the error above it.
+    if (c.ExitCode != outcome::exPartial)
         print(c.Info);
     return c.ExitCode;
 }
