@@ -7,15 +7,15 @@
 
 QString CheckCmdInfo(const TCmdInfo &Info, TCmdChoice &Choice)
 {
-    const QList<TDevTypeRow> &types = UtilityDevTypes();
+    const QVector<const TDeviceRow *> &types = ListedDeviceRows();
     Choice = TCmdChoice{};
     for (int i = 0; i < types.size(); ++i)
-        if (types[i].Cmd == Info.dev)
+        if (types[i]->cmd == Info.dev)
             Choice.DevIndex = i;
     if (Choice.DevIndex < 0)
         return QStringLiteral("BadDevType");
     QList<TProtoClass> protos;
-    types[Choice.DevIndex].Protos(protos);
+    types[Choice.DevIndex]->device.GetAllowedProtos(protos);
     const QString wanted = CmdProtoClassName(Info.proto);
     for (int i = 0; i < protos.size(); ++i)
         if (!wanted.isEmpty() && protos[i].Name == wanted)

@@ -9,7 +9,7 @@
 
 struct TCmdChoice
 {
-    int DevIndex = -1;   // row of UtilityDevTypes()
+    int DevIndex = -1;   // row of ListedDeviceRows()
     int ProtoIndex = -1; // row of that type's protocols
     TPort Port;
 };

@@ -10,11 +10,6 @@
 
 namespace {
 
-template <class T> TDevTypeRow row(TCmdDevice Cmd)
-{
-    return {Cmd, T::Name(), [] { return std::make_unique<T>(true); }, &T::GetAllowedProtos};
-}
-
 template <class T> bool fieldNumber(const QString &Text, T Default, T &Value)
 {
     if (Text.isEmpty()) {
@@ -40,12 +35,6 @@ std::unique_ptr<TCanal> makeCanal(const TDriverSetup &S)
 }
 
 } // namespace
-
-const QList<TDevTypeRow> &UtilityDevTypes()
-{
-    static const QList<TDevTypeRow> rows{row<TDev624K>(zcmd::dv624K), row<TDev624K1E>(zcmd::dv624K1E)};
-    return rows;
-}
 
 QString CmdProtoClassName(TCmdProto Proto)
 {
@@ -89,11 +78,11 @@ QString PrepareDriver(TCommonDriver &Driver, const TDriverSetup &Setup, TProgres
                       IActionDialogs *Dialogs)
 {
     try {
-        const QList<TDevTypeRow> &types = UtilityDevTypes();
+        const QVector<const TDeviceRow *> &types = ListedDeviceRows();
         if (Setup.DevIndex < 0 || Setup.DevIndex >= types.size())
             return QStringLiteral("Не выбран тип устройства");
         QList<TProtoClass> protos;
-        types[Setup.DevIndex].Protos(protos);
+        types[Setup.DevIndex]->device.GetAllowedProtos(protos);
         if (Setup.ProtoIndex < 0 || Setup.ProtoIndex >= protos.size())
             return QStringLiteral("Не выбран протокол");
         TPassRec pass;
@@ -109,7 +98,7 @@ QString PrepareDriver(TCommonDriver &Driver, const TDriverSetup &Setup, TProgres
         canal->Log().SetActive(Setup.LogOn);
         Driver.SetCanal(std::move(canal));
 
-        auto dev = types[Setup.DevIndex].Create();
+        auto dev = types[Setup.DevIndex]->device.Create(true);
         dev->SetOnProgress(std::move(OnProgress));
         dev->SetDialogs(Dialogs);
         dev->SetPass(pass.Admin());

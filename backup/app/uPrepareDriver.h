@@ -17,15 +17,6 @@
 
 class TCommonDriver;
 
-// A device type of the window's list, with the command-line word that names it.
-struct TDevTypeRow
-{
-    TCmdDevice Cmd;
-    QString Name;
-    std::function<std::unique_ptr<TDevice>()> Create;
-    std::function<void(QList<TProtoClass> &)> Protos;
-};
-const QList<TDevTypeRow> &UtilityDevTypes();
 // The protocol a command-line word names, as the protocol list shows it (empty for none).
 QString CmdProtoClassName(TCmdProto Proto);
 
@@ -51,7 +42,7 @@ struct TDriverSetup
     int32_t Timeout = 400;
     bool LogOn = true;
     QString LogDir;           // as the field holds it; made absolute the way the logs make it
-    int DevIndex = 0;         // row of UtilityDevTypes()
+    int DevIndex = 0;         // row of ListedDeviceRows()
     int ProtoIndex = 0;       // row of that type's protocols
     QString ID, APass, UPass; // the fields' texts; empty means none / the default passwords
 };

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 TAction::TAction(TCompleteEvent AOnComplete) : fOnComplete(std::move(AOnComplete)) {}
@@ -68,9 +69,12 @@ void TAction::DoProgress(int32_t AProgress, const QString &AText, bool IncTotal)
     if (!fOnProgress)
         return;
     if (IncTotal) {
+        // The steps ahead are an estimate; one that fell short must not show more than all of it.
         ftp.prCurIdx += ftp.prCurStep;
-        if (ftp.prMax != 0)
+        if (ftp.prMax != 0) {
+            ftp.prCurIdx = std::min(ftp.prCurIdx, float(ftp.prMax));
             fpi.Total = int32_t(std::lround(double(ftp.prCurIdx) * 100.0 / ftp.prMax));
+        }
     }
     fpi.Progress = AProgress;
     fpi.Text = AText;
@@ -87,6 +91,13 @@ void TAction::ReSpreadProgress(int32_t x)
     const float step = ftp.prCurStep == 0 ? 1.0f : ftp.prCurStep;
     const float next = (float(ftp.prMax) - ftp.prCurIdx) / step / float(x);
     ftp.prCurStep = next == 0 ? 1.0f : next;
+}
+
+void TAction::CompleteProgress()
+{
+    ftp.prCurIdx = float(ftp.prMax);
+    if (ftp.prMax != 0)
+        fpi.Total = 100;
 }
 
 QString TAction::ErrToStr(const TErrCode &Err, int32_t) const

@@ -108,6 +108,8 @@ public:
     void DoProgressWrn(const QString &AText) { DoProgress(-2, AText, false); }
     // Spreads what is left of the overall progress over x further steps.
     void ReSpreadProgress(int32_t x);
+    // Work done: the overall position at its end, which the next report shows as 100.
+    void CompleteProgress();
 
     QString ErrToStr(const TErrCode &Err, int32_t CmdCode = 0) const;
     static QString NowTimeToStr();

@@ -22,6 +22,8 @@ void TActionReadImage::Execute(TErrCode &Result)
     StartLine();
     try {
         Result = Body();
+        if (Result.IsOk())
+            CompleteProgress();
     } catch (...) {
         EndLine();
         throw;
@@ -75,6 +77,8 @@ TErrCode TActionReadImage::Body()
         if (!r.IsOk())
             return r;
     }
+    // The first nozzle's extended walk tells how many steps each further nozzle takes: every position
+    // asked, the ones that end the list included, is a step.
     int extFirst = 0;
     for (int i = 0; i < nozzles.size(); ++i) {
         if (i == 1)
@@ -158,7 +162,7 @@ TErrCode TActionReadImage::ReadUstFactors(const QList<TAddrRec> &Nozzles, int &S
 }
 
 TErrCode TActionReadImage::ReadNozzle(const TAddrRec &Nozzle, const QList<int32_t> &Codes, bool NoSwitch,
-                                      int &ExtCount)
+                                      int &Steps)
 {
     const QString number = QString::number(Nozzle.Index + 1);
     DoProgress(0, QStringLiteral("Чтение суммарных счетчиков %1-го рукава").arg(number), false);
@@ -186,11 +190,11 @@ TErrCode TActionReadImage::ReadNozzle(const TAddrRec &Nozzle, const QList<int32_
         else if (!Tolerated(QStringLiteral("Ошибка при чтении параметра %1").arg(ParStr(code)), r))
             return r;
     }
-    ExtCount = 0;
-    return fInfo.SkipSuperExPars ? TErrCode::Ok() : ReadExtended(Nozzle, NoSwitch, ExtCount);
+    Steps = 0;
+    return fInfo.SkipSuperExPars ? TErrCode::Ok() : ReadExtended(Nozzle, NoSwitch, Steps);
 }
 
-TErrCode TActionReadImage::ReadExtended(const TAddrRec &Nozzle, bool NoSwitch, int &ExtCount)
+TErrCode TActionReadImage::ReadExtended(const TAddrRec &Nozzle, bool NoSwitch, int &Steps)
 {
     int failsInRow = 0;
     for (int32_t k = 1;; ++k) {
@@ -198,9 +202,9 @@ TErrCode TActionReadImage::ReadExtended(const TAddrRec &Nozzle, bool NoSwitch, i
         QString v;
         const TErrCode r = P()->ReadParamRel(Nozzle.Addr, code, v);
         DoProgress(0, QString(), true);
+        Steps = k;
         if (r.IsOk()) {
             failsInRow = 0;
-            ++ExtCount;
             if (code == TProto20::kAdminPassCode || code == 511 || (code == 673 && !NoSwitch))
                 continue;
             fXmlTree->SetPar(Nozzle.Index, QString::number(code), v);

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 template <class T>
@@ -51,9 +53,9 @@ const QVector<TProtoRow> &ProtoRows()
 const QVector<TDeviceRow> &DeviceRows()
 {
     static const QVector<TDeviceRow> rows{
-        {deviceClass<TDev624K>(), 1, 1, 2},
-        {deviceClass<TDev624K1M>(), 0, 1, 2},
-        {deviceClass<TDev624K1E>(), 2, 2, 2},
+        {deviceClass<TDev624K>(), 1, 1, 2, zcmd::dv624K},
+        {deviceClass<TDev624K1M>(), 0, 1, 2, zcmd::dvNull},
+        {deviceClass<TDev624K1E>(), 2, 2, 2, zcmd::dv624K1E},
     };
     return rows;
 }
@@ -77,6 +79,20 @@ const TDeviceRow *FindDeviceRow(const QString &ClassName)
         if (r.device.ClassName == ClassName)
             return &r;
     return nullptr;
+}
+
+const QVector<const TDeviceRow *> &ListedDeviceRows()
+{
+    static const QVector<const TDeviceRow *> rows = [] {
+        QVector<const TDeviceRow *> listed;
+        for (const TDeviceRow &r : DeviceRows())
+            if (r.imageIndex > 0)
+                listed << &r;
+        std::stable_sort(listed.begin(), listed.end(),
+                         [](const TDeviceRow *a, const TDeviceRow *b) { return a->imageIndex < b->imageIndex; });
+        return listed;
+    }();
+    return rows;
 }
 
 QString ProtoCodesText()

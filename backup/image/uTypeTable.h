@@ -3,6 +3,7 @@
 // each one row that the image file, the actions, the command line and the window look up. A new
 // protocol or device type is a new row here; no caller asks for a class.
 
+#include "uCmdInfo.h"
 #include "uCommonProtos.h"
 #include "uDevice.h"
 
@@ -37,6 +38,7 @@ struct TDeviceRow
                          // 0: neither
     int imageType20;     // the type an image records with it on protocol 2.0 (ImageDevTypeNames)
     int imageType2N;     // the same on protocol 2-Н
+    TCmdDevice cmd;      // the command line's word for it; dvNull: none
 };
 
 const QVector<TProtoRow> &ProtoRows();
@@ -45,6 +47,8 @@ const QVector<TDeviceRow> &DeviceRows();
 const TProtoRow *FindProtoRow(const TProto *AProto);
 const TProtoRow *FindProtoRow(const QString &Name);
 const TDeviceRow *FindDeviceRow(const QString &ClassName);
+// The device list of the window and of the command line's choice: the rows with a place in it, in that order.
+const QVector<const TDeviceRow *> &ListedDeviceRows();
 // The command line's protocol names: "2.0, 2.0bd, 2-H".
 QString ProtoCodesText();
 

@@ -1,18 +1,14 @@
 #include "uPortWatch.h"
 
+#include "uComPlatform.h"
+
 #include <QFileInfo>
 #include <QSerialPortInfo>
-#include <QSettings>
 #include <QTimer>
 
 QStringList ExtraPorts()
 {
-    QSettings settings(QStringLiteral("Zirel"), QStringLiteral("Programmer"));
-    QStringList r;
-    for (const QString &p : settings.value(QStringLiteral("ExtraPorts")).toStringList())
-        if (!p.trimmed().isEmpty())
-            r << p.trimmed();
-    return r;
+    return zplat::ExtraPortNames();
 }
 
 QString PortPath(const QString &APort)

@@ -143,15 +143,23 @@ TEST(ProgPage, WriteDeclinedThenConfirmed)
     EXPECT_EQ(rig.shown[0].Title, QStringLiteral("ВНИМАНИЕ!"));
     EXPECT_TRUE(rig.shown[0].Text.startsWith(QStringLiteral("ПОСЛЕ ПРОГРАММИРОВАНИЯ УСТРОЙСТВА ВСЕ ЕГО ПАРАМЕТРЫ")));
     EXPECT_FALSE(QFile::exists(rig.dir() + "/stored.bin")) << "declined: nothing written";
+    // The page stays the page it was: the ID read on it is still there.
+    EXPECT_EQ(w.eID->text().toStdString(), "4242");
 
-    // Every "Далее" enters the page afresh, which clears the ID field: it is read again.
     rig.clearShown();
-    w.bbGetID->click();
+    rig.answer(TPagesRig::yes());
     w.bbNext->click();
     ASSERT_EQ(rig.shown.size(), 2u) << rig.texts().join(" | ").toStdString();
     EXPECT_EQ(rig.shown[1].Text, QStringLiteral("Программа успешно записана"));
     EXPECT_EQ(w.ActivePage(), w.tsCifProg);
     EXPECT_EQ(ReadAll(rig.dir() + "/stored.bin"), ReadAll(fw).mid(3));
+    EXPECT_EQ(w.eID->text().toStdString(), "4242");
+
+    // Entering the page again starts it afresh.
+    w.bbBack->click();
+    w.bbNext->click();
+    ASSERT_TRUE(w.IsProgPage(w.ActivePage()));
+    EXPECT_TRUE(w.eID->text().isEmpty());
 }
 
 TEST(ProgPage, SizeHeaderForms)

@@ -26,6 +26,8 @@
 #include <QTimeZone>
 #include <QToolButton>
 
+#include <iterator>
+
 namespace {
 
 const QString kSeparator = QStringLiteral("-------------------------------------");
@@ -171,6 +173,29 @@ TEST(BackupWindow, ChannelChoiceRemembersEachKindsPort)
     EXPECT_EQ(w.eTimeout->value(), 1500);
     w.rbBth->click();
     EXPECT_EQ(w.cbPort->currentText(), QStringLiteral("zz-other"));
+}
+
+TEST(BackupWindow, DeviceTypesAndTheirProtocolsAsListed)
+{
+    TWindowRig rig({});
+    TfMain &w = *rig.w;
+    const struct
+    {
+        QString type, proto;
+    } rows[] = {
+        {QStringLiteral("Зирел-624К"), QStringLiteral("Протокол \"2.0\"")},
+        {QStringLiteral("Зирел-624К1E"), QStringLiteral("Протокол \"2-Н\"")},
+    };
+    ASSERT_EQ(w.cbType->count(), int(std::size(rows)));
+    EXPECT_EQ(w.cbType->currentIndex(), 0);
+    for (int i = 0; i < w.cbType->count(); ++i) {
+        w.cbType->setCurrentIndex(i);
+        EXPECT_EQ(w.cbType->itemText(i), rows[i].type);
+        ASSERT_EQ(w.cbProto->count(), 1) << rows[i].type.toStdString();
+        EXPECT_EQ(w.cbProto->itemText(0), rows[i].proto);
+        EXPECT_EQ(w.cbProto->currentIndex(), 0);
+        EXPECT_FALSE(w.cbProto->isEnabled()) << "one protocol: nothing to choose";
+    }
 }
 
 TEST(BackupWindow, AbortDuringReadEndsItAndGivesTheButtonsBack)

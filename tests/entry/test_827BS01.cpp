@@ -16,12 +16,6 @@ namespace {
 
 const QHostAddress kLoopback(QHostAddress::LocalHost);
 
-uint16_t FreeUdpPort()
-{
-    QUdpSocket s;
-    return s.bind(kLoopback, 0) ? s.localPort() : 0;
-}
-
 QByteArray Announcement(uint32_t unit, int size = 8, uint8_t kind = 1, uint8_t header = 8)
 {
     QByteArray a(size, '\0');

@@ -135,7 +135,8 @@ TEST(EnterSeries, EveryClassOnTheWireAsListed)
         // A device of the class that takes none of the commands: it hears the whole series.
         QStringList args{"working", "--class", c.code, "--accept", "none"};
         if (c.devClass == pmd803)
-            args << "--announce-port" << "1" << "--command-port" << "1";
+            args << "--announce-port" << QString::number(FreeUdpPort()) << "--command-port"
+                 << QString::number(FreeUdpPort());
         TEntryTestLine line(args);
         ASSERT_TRUE(line.ok()) << line.sim->error().toStdString();
         TEnterItemList list(&line.port);

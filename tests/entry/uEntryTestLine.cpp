@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QUdpSocket>
 
 TEntryTestLine::TEntryTestLine(const QStringList &args) : sim(std::make_unique<TDevsim>(args, TDevsim::Trace))
 {
@@ -29,4 +30,10 @@ QStringList TEntryTestLine::trace(const QStringList &kinds, int count, int waitM
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }
+}
+
+uint16_t FreeUdpPort()
+{
+    QUdpSocket s;
+    return s.bind(QHostAddress(QHostAddress::LocalHost), 0) ? s.localPort() : 0;
 }

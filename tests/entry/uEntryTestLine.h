@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 
 struct TEntryTestLine
@@ -23,3 +24,6 @@ struct TEntryTestLine
 };
 
 constexpr const char *kStartParams = "57600-8-N-1";
+
+// A loopback UDP port that no one holds now: every run on the machine takes its own.
+uint16_t FreeUdpPort();

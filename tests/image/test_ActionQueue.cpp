@@ -195,10 +195,11 @@ TEST(Action, ProgressCountersAndReSpreading)
     QList<int> totals;
     a.SetOnProgress([&](const TProgressInfo &pi, bool &) { totals << pi.Total; });
     a.TotalProgress() = {0, 1, 3};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i) // the fourth is a step the estimate left out: it stays at the end
         a.DoProgress(0, {}, true);
     a.DoProgress(-1, QStringLiteral("ошибка"), false); // a line does not move the total
-    EXPECT_EQ(totals, (QList<int>{33, 67, 100, 100}));
+    EXPECT_EQ(totals, (QList<int>{33, 67, 100, 100, 100}));
+    EXPECT_FLOAT_EQ(a.TotalProgress().prCurIdx, 3.0f);
     EXPECT_EQ(a.ProgressInfo().Progress, -1);
     EXPECT_EQ(a.ProgressInfo().Text, QStringLiteral("ошибка"));
 

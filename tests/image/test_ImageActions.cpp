@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 struct TVariant
@@ -145,6 +147,10 @@ TEST_P(RoundTrip, FactoryResetControllerGetsEveryRestorableValueBack)
     }
     EXPECT_TRUE(rig.lines.first().startsWith(QStringLiteral("*** Начало ")));
     EXPECT_TRUE(rig.lines.last().startsWith(QStringLiteral("*** Конец "))) << rig.lines.join(QLatin1Char('\n')).toStdString();
+    // The caller shows the overall figure as it comes: it ends at 100 and never shows more.
+    ASSERT_FALSE(rig.totals.isEmpty());
+    EXPECT_LE(*std::max_element(rig.totals.begin(), rig.totals.end()), 100);
+    EXPECT_EQ(rig.totals.last(), 100);
 
     // Through the file, as the window saves and loads it.
     const QString image = dir.filePath(QStringLiteral("image.dev"));

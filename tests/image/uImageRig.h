@@ -53,6 +53,7 @@ struct TImageRig
     TCommonDriver drv;
     TTestDialogs dialogs;
     QStringList lines; // as the window's log shows them
+    QList<int> totals; // the overall percentage of every progress event
     int errors = 0;
     std::function<void(const QString &line)> onLine;
 
@@ -83,6 +84,7 @@ struct TImageRig
         dev->SetPassU(kCalibPass);
         dev->SetDialogs(&dialogs);
         dev->SetOnProgress([this](const TProgressInfo &pi, bool &) {
+            totals << pi.Total;
             QString line;
             if (pi.Progress == -1) {
                 line = QStringLiteral("<err>: ") + pi.Text;
@@ -108,6 +110,7 @@ struct TImageRig
     template <class T> TErrCode run(const std::function<void(T &)> &setup = {}, int timeoutMs = 180000)
     {
         lines.clear();
+        totals.clear();
         errors = 0;
         std::optional<TErrCode> result;
         auto action = std::make_unique<T>([this, &result](TAction *a, const TErrCode &e) {

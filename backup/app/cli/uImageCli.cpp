@@ -173,21 +173,10 @@ int TImageCli::Save(const QString &File, bool SupressErrors, std::optional<int> 
             return a;
         },
         &tree, Switch);
-    if (!run.result.IsOk())
-        return Finish(run.result);
-    QString err;
-    if (!tree.SaveToFile(File, err)) {
-        Line(outcome::Separator);
-        Line(outcome::NotSaved + QStringLiteral(":"));
-        Line(err); // names the file
-        Line(outcome::Failed);
-        return outcome::exNotSaved;
-    }
-    Result(outcome::Separator);
-    Result(outcome::Saved + QStringLiteral(":"));
-    Result(File);
-    Result(outcome::Success);
-    return outcome::exSuccess;
+    return Finish(okSave, run, File, [&] {
+        QString err;
+        return tree.SaveToFile(File, err) ? QString() : err; // the error names the file
+    });
 }
 
 int TImageCli::Restore(const QString &File, std::optional<int> Switch)
@@ -201,16 +190,7 @@ int TImageCli::Restore(const QString &File, std::optional<int> Switch)
     }
     const TRun run = Run([](TCompleteEvent done) { return std::make_unique<TActionWriteImage>(std::move(done)); },
                          &tree, Switch);
-    if (!run.result.IsOk())
-        return Finish(run.result);
-    Result(outcome::Separator);
-    if (run.errors > 0) {
-        Result(outcome::Partial);
-        return outcome::exPartial;
-    }
-    Result(outcome::Restored);
-    Result(outcome::Success);
-    return outcome::exSuccess;
+    return Finish(okRestore, run, File, {});
 }
 
 int TImageCli::HiddenAll()
@@ -220,7 +200,7 @@ int TImageCli::HiddenAll()
                          nullptr, std::nullopt,
                          [&list](TAction *a) { list = static_cast<TActionGetFullHiddenInfo *>(a)->List(); });
     if (!run.result.IsOk())
-        return Finish(run.result);
+        return Finish(okHidden, run, {}, {});
     // The entries are the result; the log lines showed them as they came.
     // Entries come in order from the first, as "hidden INDEX" prints them.
     const QStringList entries = list.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -229,11 +209,21 @@ int TImageCli::HiddenAll()
     return outcome::exSuccess;
 }
 
-int TImageCli::Finish(const TErrCode &Result)
+int TImageCli::Finish(TOperationKind Kind, const TRun &Run, const QString &File,
+                      const std::function<QString()> &SaveImage)
 {
-    Line(outcome::Separator);
-    Line(fProto.ErrToStrEx(Result));
-    const bool aborted = Result.fCode == TErrCode::errAborted;
-    Line(aborted ? outcome::Aborted : outcome::Failed);
-    return aborted ? outcome::exAborted : outcome::exFailed;
+    const TErrCode &err = Run.result;
+    const TCompletion c = CompleteOperation(Kind, err, err.IsOk() ? QString() : fProto.ErrToStrEx(err), Run.errors,
+                                            File, SaveImage);
+    // What the device did is the result; a failure goes where the other complaints go.
+    const bool result = c.ExitCode == outcome::exSuccess || c.ExitCode == outcome::exPartial;
+    const auto print = [&](const QString &Text) { result ? Result(Text) : Line(Text); };
+    print(outcome::Separator);
+    for (const QString &line : c.Lines)
+        print(line);
+    // The window's box repeats the partial restore's one line; a terminal shows it once. Every other
+    // outcome closes with its own line, even where it reads like the error above it.
+    if (c.ExitCode != outcome::exPartial)
+        print(c.Info);
+    return c.ExitCode;
 }

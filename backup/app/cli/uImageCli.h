@@ -5,6 +5,7 @@
 // output stream, a failure's outcome to the error stream.
 
 #include "uActionDialogs.h"
+#include "uCompletion.h"
 #include "uCommonActions.h"
 #include "uProto20.h"
 
@@ -57,8 +58,9 @@ private:
     void Line(const QString &Text);
     // The outcome of a finished operation, on the output stream.
     void Result(const QString &Text);
-    // A failure's outcome: separator, text and closing line on the error stream.
-    int Finish(const TErrCode &Result);
+    // The closing lines the window logs, after a separator: on the output for what the device did, on the
+    // error stream for a failure; returns the exit code. SaveImage writes the image of a save that succeeded.
+    int Finish(TOperationKind Kind, const TRun &Run, const QString &File, const std::function<QString()> &SaveImage);
     void closePercent();
 
     TProto20 &fProto;

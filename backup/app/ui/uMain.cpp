@@ -3,6 +3,7 @@
 #include "uAbout.h"
 #include "uDialogSeam.h"
 #include "uLogHighlighter.h"
+#include "uPortList.h"
 #include "uProgressLines.h"
 #include "uUtilityIcon.h"
 
@@ -193,8 +194,8 @@ void TfMain::FormCreate()
     auto *hidden = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H), this);
     connect(hidden, &QShortcut::activated, this, [this] { hiddenListing(); });
 
-    for (const TDevTypeRow &t : UtilityDevTypes())
-        cbType->addItem(t.Name);
+    for (const TDeviceRow *t : ListedDeviceRows())
+        cbType->addItem(t->device.Name);
     cbType->setCurrentIndex(0);
     cbTypeChange();
     rbUdp->setEnabled(false);
@@ -225,7 +226,8 @@ void TfMain::buildMenus()
 void TfMain::fillPorts(const QString &Wanted)
 {
     QStringList ports;
-    (void)GetComPortList(ports);
+    for (const TPortListEntry &e : PortListEntries())
+        ports << e.Name;
     for (const QString &p : std::as_const(fExtraPorts))
         if (!ports.contains(p))
             ports << p;
@@ -290,10 +292,10 @@ void TfMain::cbTypeChange()
 {
     cbProto->clear();
     const int k = cbType->currentIndex();
-    if (k < 0 || k >= UtilityDevTypes().size())
+    if (k < 0 || k >= ListedDeviceRows().size())
         return;
     QList<TProtoClass> protos;
-    UtilityDevTypes()[k].Protos(protos);
+    ListedDeviceRows()[k]->device.GetAllowedProtos(protos);
     for (const TProtoClass &p : protos)
         cbProto->addItem(p.Name);
     cbProto->setCurrentIndex(0);

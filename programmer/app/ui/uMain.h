@@ -276,6 +276,7 @@ private:
     QWidget *fHomePage = nullptr;
     QWidget *fPassHost = nullptr;
     int fStep = 1;
+    QWidget *fEnteredPage = nullptr; // the page the page-entry actions last ran on
     bool FWasLost = false;
     bool FIsUsb = false;
     bool fCreated = false;

@@ -4,6 +4,7 @@
 
 #include "uDialogs.h"
 #include "uMyComPort.h"
+#include "uPortList.h"
 #include "uPortWatch.h"
 #include "uWizardRules.h"
 
@@ -15,12 +16,11 @@
 
 void TfMain::FillPorts(QComboBox *ACombo)
 {
-    QStringList ports;
-    (void)GetComPortList(ports); // a failed enumeration leaves the list empty, which FormCreate reports
+    QStringList ports; // an empty list is reported by FormCreate
     // An extra port is there while its path is: a link that went away is no port to choose.
-    for (const QString &extra : ExtraPorts())
-        if (!QFileInfo::exists(PortPath(extra)))
-            ports.removeAll(extra);
+    for (const TPortListEntry &e : PortListEntries())
+        if (!e.Extra || QFileInfo::exists(PortPath(e.Name)))
+            ports << e.Name;
     ACombo->clear();
     ACombo->addItems(ports);
 }

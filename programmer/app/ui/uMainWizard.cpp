@@ -237,10 +237,14 @@ void TfMain::PageControl1Change()
         } else {
             pPass->hide();
         }
-        const int64_t id = frPmP->DevID();
-        eID->setText(id > 0 ? QString::number(id) : QString());
-        eID63723->setText(eID->text());
-        eID2->setText(SecondProcessorID(eID->text()));
+        // A write, done or declined, leaves the device and its page as they were: the ID read or typed
+        // there stays; only a page entered anew starts from the ID of the port page.
+        if (page != fEnteredPage) {
+            const int64_t id = frPmP->DevID();
+            eID->setText(id > 0 ? QString::number(id) : QString());
+            eID63723->setText(eID->text());
+            eID2->setText(SecondProcessorID(eID->text()));
+        }
         lVerInfo->clear();
         lVerInfo63723->clear();
         lVerInfo63723_2->clear();
@@ -255,6 +259,7 @@ void TfMain::PageControl1Change()
             FPort->Close();
         UpdatePortControls();
     }
+    fEnteredPage = page;
     // 6-7.
     bbHome->setEnabled(page != fHomePage);
     bbBack->setEnabled(bbHome->isEnabled());
