@@ -136,6 +136,6 @@ TfSpecCable::TfSpecCable(QWidget *AOwner) : QDialog(AOwner)
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("imCable"));
     picture->setAccessibleName(QStringLiteral("Схема спец. кабеля"));
-    picture->setPixmap(OpsPicture("spec_cable"));
+    picture->setPixmap(OpsPicture("special_cable"));
     v->addWidget(picture);
 }

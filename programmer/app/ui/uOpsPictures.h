@@ -6,5 +6,5 @@
 
 // The authenticity stamps by image index: 0 passed, 1 failed; any other index gives no picture.
 [[nodiscard]] QPixmap StampPicture(int AIndex);
-// "about", "device63718", "spec_cable", "step1" .. "step3", "step_done".
+// "about", "device63718", "special_cable", "step1" .. "step3", "step_done".
 [[nodiscard]] QPixmap OpsPicture(const char *AName);
