@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,18 +37,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-uint32_t TickCount()
-{
-    static QElapsedTimer t = [] {
-        QElapsedTimer e;
-        e.start();
-        return e;
-    }();
-    return uint32_t(t.elapsed());
-}
-} // namespace
 
 TfMain::TfMain(const QString &ACmdFile, QWidget *parent) : QMainWindow(parent)
 {
@@ -101,13 +88,11 @@ void TfMain::FormCreate(const QString &ACmdFile)
     FPort->SetTimeouts(1, 1000, 1000, 1, kDefaultReplyMs);
     FPort->SetOnAfterOpen([this](TMyComPort *) { AfterOpen(); });
     FPort->SetOnBeforeClose([this](TMyComPort *) { BeforeClose(); });
-    FPort->SetOnDataSent([this](TMyComPort *) { PortDataSent(); });
     FPort->SetOnPortSttChange([this](TMyComPort *) {
         if (FPort->Opened())
             lSpeed->setText(FPort->ParamsAsString());
     });
     // 6. Types are registered in the user's own scope: no shield.
-    fLastPing = 0;
     miAssoc->setVisible(true);
     miAssoc2->setVisible(false);
     // 7. Settings and the recent files.
@@ -253,11 +238,6 @@ void TfMain::dropEvent(QDropEvent *e)
         return;
     }
     OpenFirmwareFile(name);
-}
-
-void TfMain::PortDataSent()
-{
-    fLastPing = TickCount();
 }
 
 void TfMain::SetStatus(const QString &AText, TStatusColor AColor, bool AAutoHide)

@@ -81,8 +81,6 @@ public:
     // The port watch's tick: the open port gone or back, then the port list refreshed.
     void DeviceChange();
     void RefreshPortList();
-    // The port sent data: the time of the last byte, for the converter's keep-alive.
-    void PortDataSent();
     bool WasLost() const { return FWasLost; }
     bool IsUsb() const { return FIsUsb; }
 
@@ -221,8 +219,6 @@ public:
     QByteArray fArc;
     QString fAvrResult;
     QPointer<QLabel> fCopySource;
-    uint32_t fLastPing = 0;
-    bool fRestoreOverMode = false;
     // What the programming-page operations keep between calls (uMainOps.cpp; a child of the window).
     TMainOps *fOps = nullptr;
     // The three-step update with its window (uMainBackup.cpp; a child of the window).

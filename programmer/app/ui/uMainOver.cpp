@@ -18,10 +18,7 @@ void TMainOps::InitOver()
         ShowWarning(t);
     });
     // Every byte the port sends holds the converter, the worker's bytes included.
-    fMain.Port().SetOnDataSent([this](TMyComPort *) {
-        fOver->OnDataSent();
-        fMain.PortDataSent();
-    });
+    fMain.Port().SetOnDataSent([this](TMyComPort *) { fOver->OnDataSent(); });
 }
 
 void TfMain::chOverModeClick()

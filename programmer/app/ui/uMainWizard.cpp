@@ -118,7 +118,6 @@ void TfMain::LeaveDevicePage()
     }
     if (!chOverMode->isVisibleTo(tsComPort)) {
         chOverMode->setChecked(false);
-        fLastPing = 0;
     }
 }
 
