@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -52,6 +53,10 @@ TEST(MultiPage, ThreeDevicesWithTwoPasswords)
     w.miMultiProg->setChecked(true);
     ASSERT_TRUE(rig.enter(pmdOU, fw)) << rig.error().toStdString();
     ASSERT_EQ(w.ActivePage(), w.tsCifMultiProg);
+    // The page shows the file it will write.
+    EXPECT_TRUE(w.lCifFN->isVisibleTo(w.gbCifMultiWrite));
+    EXPECT_TRUE(w.lCifFN->text().endsWith(QStringLiteral("multi.cif"))) << w.lCifFN->text().toStdString();
+    EXPECT_GT(w.lCifFN->width(), 0);
 
     // Adding: a bad answer is refused and asked again.
     rig.answer(TPagesRig::input("1x"));
