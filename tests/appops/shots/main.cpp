@@ -106,7 +106,14 @@ int main(int argc, char **argv)
     w.bbNext->click();
     poll.stop();
 
-    w.PageControl1->setCurrentWidget(w.tsCifMultiProg);
+    // The multi-write page as a user reaches it: back to the port page, the menu switch, "Далее".
+    w.bbBack->click();
+    w.miMultiProg->setChecked(true);
+    w.bbNext->click();
+    if (w.ActivePage() != w.tsCifMultiProg) {
+        std::fprintf(stderr, "the multi-write page was not reached\n");
+        return 1;
+    }
     for (int i = 0; i < 3; ++i)
         w.lvMultiWrite->addTopLevelItem(new QTreeWidgetItem(
             {QString::number(i + 1), QString::number(4660 + i), QStringLiteral("Версия ПО: К1 5.2; Серия: %1").arg(i + 7)}));
