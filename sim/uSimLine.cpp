@@ -215,13 +215,16 @@ void TSimLine::OnReadable()
         if (n <= 0)
             break;
         const TSimLineSettings client = ClientSettings();
+        const double charNs = 1e9 * client.BitsPerChar() / double(std::max<uint32_t>(client.baud, 1));
+        const double startNs = std::max(fRxDoneNs, NowNs());
+        fRxDoneNs = startNs + double(n) * charNs;
+        const TArrival a{QByteArray(buf, int(n)), client, {startNs, fRxDoneNs}};
         if (!fPace) {
-            emit Received(QByteArray(buf, int(n)), client);
+            fLastSpan = a.span;
+            emit Received(a.bytes, a.client);
             continue;
         }
-        const double charNs = 1e9 * client.BitsPerChar() / double(std::max<uint32_t>(client.baud, 1));
-        fRxDoneNs = std::max(fRxDoneNs, double(fBurst.nsecsElapsed())) + double(n) * charNs;
-        fIn.push_back({QByteArray(buf, int(n)), client, fRxDoneNs});
+        fIn.push_back(a);
     }
     DeliverDue();
 }
@@ -229,8 +232,8 @@ void TSimLine::OnReadable()
 void TSimLine::DeliverDue()
 {
     while (!fIn.empty()) {
-        const double now = double(fBurst.nsecsElapsed());
-        const double wait = fIn.front().dueNs - now;
+        const double now = NowNs();
+        const double wait = fIn.front().span.endNs - now;
         if (wait > kTimerSlackNs) {
             fRxTimer->start(int((wait - kTimerSlackNs) / 1e6) + 1);
             return;
@@ -239,6 +242,7 @@ void TSimLine::DeliverDue()
             PreciseSleep(wait);
         const TArrival a = fIn.front();
         fIn.pop_front();
+        fLastSpan = a.span;
         emit Received(a.bytes, a.client);
     }
 }
@@ -249,7 +253,7 @@ void TSimLine::Send(const QByteArray &bytes, const TSimLineSettings &device)
         return;
     if (fOut.empty()) {
         // A burst starts when the line is free again, not earlier.
-        const double now = double(fBurst.nsecsElapsed());
+        const double now = NowNs();
         if (fBurstChars < now)
             fBurstChars = now;
     }
@@ -282,7 +286,7 @@ void TSimLine::Pump()
         // fBurstChars is the moment the next character has fully arrived at the far end.
         const double charNs = 1e9 * chunk.device.BitsPerChar() / double(chunk.device.baud);
         if (fPace) {
-            const double now = double(fBurst.nsecsElapsed());
+            const double now = NowNs();
             const double next = fBurstChars + charNs;
             if (now < next) {
                 if (next - now > kTimerSlackNs) {

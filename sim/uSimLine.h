@@ -29,6 +29,14 @@ struct TSimLineSettings {
     bool SameWire(const TSimLineSettings &other) const;
 };
 
+// Where a chunk of the client's bytes lay on the wire, on the line's clock (TSimLine::NowNs). A client
+// writes a command in one go and waits while it crosses the line, so chunks sit end to end: the silence
+// before a chunk is its start less the end of the one before.
+struct TSimWireSpan {
+    double startNs = 0;
+    double endNs = 0;
+};
+
 // The master side of a pseudo-terminal: the device end of the client's serial line.
 class TSimLine : public QObject {
     Q_OBJECT
@@ -54,6 +62,10 @@ public:
     // listens at other settings at the moment they reach the line.
     void Send(const QByteArray &bytes, const TSimLineSettings &device);
     bool Idle() const { return fOut.empty(); }
+
+    double NowNs() const { return double(fBurst.nsecsElapsed()); }
+    // The span of the chunk that Received hands out, valid while its handlers run.
+    TSimWireSpan LastSpan() const { return fLastSpan; }
 
     // Noise as a receiver at another rate would see it: no byte in it looks like a frame start.
     QByteArray Garble(int count);
@@ -88,10 +100,11 @@ private:
     struct TArrival {
         QByteArray bytes;
         TSimLineSettings client;
-        double dueNs;
+        TSimWireSpan span;
     };
     std::deque<TArrival> fIn;
     double fRxDoneNs = 0;
+    TSimWireSpan fLastSpan;
     QTimer *fRxTimer = nullptr;
     // Pacing: the time the current burst started and the characters of it already written.
     QElapsedTimer fBurst;

@@ -8,12 +8,21 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
-// Bytes of one command arrive together; the series leaves at least this long between two commands.
-constexpr int kBurstGapMs = 20;
+// A receiver takes a silence of three and a half characters as the end of a command, as serial
+// devices do; the shortest pause the series leaves between two commands is longer at every rate it uses
+// at one setting.
+constexpr double kEndSilenceChars = 3.5;
+
+double EndSilenceNs(const TSimLineSettings &at)
+{
+    return kEndSilenceChars * 1e9 * at.BitsPerChar() / double(std::max<uint32_t>(at.baud, 1));
+}
 
 } // namespace
 
@@ -23,6 +32,7 @@ TSimWorking::TSimWorking(TSimLine &line, const TSimLoaderOptions &loader, const 
 {
     fGap = new QTimer(this);
     fGap->setSingleShot(true);
+    fGap->setTimerType(Qt::PreciseTimer);
     connect(fGap, &QTimer::timeout, this, &TSimWorking::CloseBurst);
 }
 
@@ -66,11 +76,16 @@ void TSimWorking::OnReceived(const QByteArray &bytes, const TSimLineSettings &cl
 {
     if (fSwitched)
         return;
-    if (!fCur.bytes.isEmpty() && !fCur.at.SameWire(client))
+    // The silence is read off the wire's clock, not off when the bytes were read: a model that was
+    // slow to read would otherwise see pauses the client never left, or none where it left them.
+    const TSimWireSpan span = fLine.LastSpan();
+    if (!fCur.bytes.isEmpty() && (!fCur.at.SameWire(client) || span.startNs - fCurEndNs >= EndSilenceNs(fCur.at)))
         CloseBurst();
     fCur.bytes += bytes;
     fCur.at = client;
-    fGap->start(kBurstGapMs);
+    fCurEndNs = span.endNs;
+    const double untilNs = fCurEndNs + EndSilenceNs(client) - fLine.NowNs();
+    fGap->start(std::max(1, int(std::ceil(untilNs / 1e6))));
 }
 
 void TSimWorking::CloseBurst()

@@ -48,6 +48,7 @@ private:
     TSimStats fStats;
     TSimBurst fPrev;
     TSimBurst fCur;
+    double fCurEndNs = 0; // where the last byte of fCur ends on the line's clock
     QTimer *fGap = nullptr;
     bool fUnlocked = false;
     bool fSwitched = false;

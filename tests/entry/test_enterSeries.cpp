@@ -93,6 +93,24 @@ QStringList Expected(const std::vector<TRow> &rows)
     return out;
 }
 
+// Two commands at one setting are told apart only by the pause between them, and a loaded machine can
+// hand the device both in one read; so neighbours at one setting are compared joined. The pauses
+// themselves are checked below, as the series waits them.
+QStringList JoinedPerSetting(const QStringList &lines)
+{
+    QStringList out;
+    QString lastAt;
+    for (const QString &line : lines) {
+        const QString at = line.section(' ', 0, 1);
+        if (!out.isEmpty() && at == lastAt)
+            out.last() += line.mid(at.size());
+        else
+            out << line;
+        lastAt = at;
+    }
+    return out;
+}
+
 const std::vector<TSeriesCase> &Cases()
 {
     static const std::vector<TSeriesCase> c = {
@@ -142,7 +160,7 @@ TEST(EnterSeries, EveryClassOnTheWireAsListed)
         TEnterItemList list(&line.port);
         EXPECT_EQ(list.Execute(0, QString(), TPMDevClasses{c.devClass}), QString());
         const QStringList got = line.trace({"RX"}, int(want.size()));
-        EXPECT_EQ(got.join('\n').toStdString(), want.join('\n').toStdString());
+        EXPECT_EQ(JoinedPerSetting(got).join('\n').toStdString(), JoinedPerSetting(want).join('\n').toStdString());
         EXPECT_EQ(line.sim->stat("switched"), 0);
     }
 }
