@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +90,14 @@ TSimLine::TSimLine(QObject *parent) : QObject(parent)
 
 TSimLine::~TSimLine()
 {
+    if (fReader.joinable()) {
+        const char stop = 0;
+        (void)!::write(fWake[1], &stop, 1);
+        fReader.join();
+    }
+    for (int fd : fWake)
+        if (fd >= 0)
+            ::close(fd);
     if (!fLinkPath.isEmpty()) {
         const QByteArray link = fLinkPath.toLocal8Bit();
         char target[512] = {};
@@ -138,8 +149,8 @@ QString TSimLine::Open(const QString &linkPath)
         fLinkPath = linkPath;
     }
 
-    fReadNote = new QSocketNotifier(fMaster, QSocketNotifier::Read, this);
-    connect(fReadNote, &QSocketNotifier::activated, this, &TSimLine::OnReadable);
+    if (::pipe2(fWake, O_CLOEXEC) != 0)
+        return QString("pipe: %1").arg(strerror(errno));
     fWriteNote = new QSocketNotifier(fMaster, QSocketNotifier::Write, this);
     fWriteNote->setEnabled(false);
     connect(fWriteNote, &QSocketNotifier::activated, this, &TSimLine::Pump);
@@ -151,6 +162,7 @@ QString TSimLine::Open(const QString &linkPath)
     fRxTimer->setSingleShot(true);
     fRxTimer->setTimerType(Qt::PreciseTimer);
     connect(fRxTimer, &QTimer::timeout, this, &TSimLine::DeliverDue);
+    fReader = std::thread([this] { ReadLoop(); });
     return {};
 }
 
@@ -207,18 +219,57 @@ void PreciseSleep(double ns)
 }
 } // namespace
 
-void TSimLine::OnReadable()
+void TSimLine::ReadLoop()
 {
-    char buf[4096];
+    // Ahead of the models where the system allows it; it only ever waits for bytes, so it takes no
+    // time from them.
+    sched_param rt{};
+    rt.sched_priority = 1;
+    (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &rt);
+    pollfd fds[2] = {{fMaster, POLLIN, 0}, {fWake[0], POLLIN, 0}};
     for (;;) {
-        const ssize_t n = ::read(fMaster, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        const TSimLineSettings client = ClientSettings();
-        const double charNs = 1e9 * client.BitsPerChar() / double(std::max<uint32_t>(client.baud, 1));
-        const double startNs = std::max(fRxDoneNs, NowNs());
-        fRxDoneNs = startNs + double(n) * charNs;
-        const TArrival a{QByteArray(buf, int(n)), client, {startNs, fRxDoneNs}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents)
+            return;
+        char buf[4096];
+        bool any = false;
+        for (;;) {
+            const ssize_t n = ::read(fMaster, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            TRead r{QByteArray(buf, int(n)), ClientSettings(), NowNs()};
+            std::lock_guard<std::mutex> lock(fReadLock);
+            fReads.push_back(std::move(r));
+            any = true;
+        }
+        if (!any) {
+            // A hang-up or an error with nothing to read: do not spin on it.
+            if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        if (!fReadsPosted.exchange(true))
+            QMetaObject::invokeMethod(this, &TSimLine::TakeReads, Qt::QueuedConnection);
+    }
+}
+
+void TSimLine::TakeReads()
+{
+    std::deque<TRead> reads;
+    {
+        std::lock_guard<std::mutex> lock(fReadLock);
+        fReadsPosted = false;
+        reads.swap(fReads);
+    }
+    for (const TRead &r : reads) {
+        const double charNs = 1e9 * r.client.BitsPerChar() / double(std::max<uint32_t>(r.client.baud, 1));
+        const double startNs = std::max(fRxDoneNs, r.atNs);
+        fRxDoneNs = startNs + double(r.bytes.size()) * charNs;
+        const TArrival a{r.bytes, r.client, {startNs, fRxDoneNs}};
         if (!fPace) {
             fLastSpan = a.span;
             emit Received(a.bytes, a.client);

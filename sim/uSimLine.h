@@ -4,9 +4,12 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <random>
+#include <thread>
 
 class QSocketNotifier;
 class QTimer;
@@ -81,7 +84,11 @@ private:
         QByteArray bytes;
         TSimLineSettings device;
     };
-    void OnReadable();
+    // The client's bytes are taken off the pty by a thread of their own, with the client's settings and
+    // the time at that moment: a model busy with a reply, or a loaded machine, would otherwise hear
+    // them late, at settings the client has moved on from and with the pauses between them lost.
+    void ReadLoop();
+    void TakeReads();
     void DeliverDue();
     void Pump();
     qint64 WriteNow(const QByteArray &bytes, const TSimLineSettings &device);
@@ -90,7 +97,16 @@ private:
     int fSlave = -1; // held so that the master never sees a hang-up between client sessions
     QString fSlavePath;
     QString fLinkPath;
-    QSocketNotifier *fReadNote = nullptr;
+    struct TRead {
+        QByteArray bytes;
+        TSimLineSettings client;
+        double atNs;
+    };
+    std::thread fReader;
+    int fWake[2] = {-1, -1}; // a pipe that ends the reader
+    std::mutex fReadLock;
+    std::deque<TRead> fReads;
+    std::atomic<bool> fReadsPosted{false};
     QSocketNotifier *fWriteNote = nullptr;
     QTimer *fPaceTimer = nullptr;
     bool fPace = false;
