@@ -56,6 +56,9 @@ void TActionWriteImage::Execute(TErrCode &Result)
     StartLine();
     try {
         Result = Body();
+        // The steps are an estimate from the first nozzle; a nozzle with fewer leaves the figure short.
+        if (Result.IsOk())
+            CompleteProgress();
     } catch (...) {
         EndLine();
         throw;

@@ -122,6 +122,12 @@ TEST_P(RoundTrip, FactoryResetControllerGetsEveryRestorableValueBack)
     TImageRig rig({QStringLiteral("--state"), state}, v.is2N);
     ASSERT_TRUE(rig.ok()) << rig.sim->error().toStdString();
     const QJsonObject before = restorable(rig.dump());
+    // The caller shows the overall figure as it comes: it ends at 100 and never shows more.
+    const auto expectTotalsEndAt100 = [&](const char *what) {
+        ASSERT_FALSE(rig.totals.isEmpty()) << what;
+        EXPECT_LE(*std::max_element(rig.totals.begin(), rig.totals.end()), 100) << what;
+        EXPECT_EQ(rig.totals.last(), 100) << what;
+    };
 
     rig.dialogs.switchAnswer = v.perPos ? 1 : 0;
     TErrCode r = rig.run<TActionReadImage>();
@@ -147,10 +153,7 @@ TEST_P(RoundTrip, FactoryResetControllerGetsEveryRestorableValueBack)
     }
     EXPECT_TRUE(rig.lines.first().startsWith(QStringLiteral("*** Начало ")));
     EXPECT_TRUE(rig.lines.last().startsWith(QStringLiteral("*** Конец "))) << rig.lines.join(QLatin1Char('\n')).toStdString();
-    // The caller shows the overall figure as it comes: it ends at 100 and never shows more.
-    ASSERT_FALSE(rig.totals.isEmpty());
-    EXPECT_LE(*std::max_element(rig.totals.begin(), rig.totals.end()), 100);
-    EXPECT_EQ(rig.totals.last(), 100);
+    expectTotalsEndAt100("save");
 
     // Through the file, as the window saves and loads it.
     const QString image = dir.filePath(QStringLiteral("image.dev"));
@@ -172,6 +175,7 @@ TEST_P(RoundTrip, FactoryResetControllerGetsEveryRestorableValueBack)
     r = rig.run<TActionWriteImage>();
     ASSERT_TRUE(r.IsOk()) << rig.text(r).toStdString() << "\n" << rig.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rig.errors, 0) << rig.lines.join(QLatin1Char('\n')).toStdString();
+    expectTotalsEndAt100("restore");
     const QJsonObject after = restorable(rig.dump());
     EXPECT_EQ(after, before) << jsonDiff(before, after).toStdString() << rig.lines.join(QLatin1Char('\n')).toStdString();
 }
