@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,7 +127,8 @@ TEST(ProgPage, NoStampForADeviceWithoutIdentityRecords)
 
 TEST(ProgPage, WriteDeclinedThenConfirmed)
 {
-    TPagesRig rig({"--id", "4242", "--store", "{dir}/stored.bin"});
+    // A loader that asks for a password: the page shows the password panel.
+    TPagesRig rig({"--id", "4242", "--loader-ver", "70", "--password", "5678", "--store", "{dir}/stored.bin"});
     ASSERT_TRUE(rig.ok());
     TfMain &w = rig.w();
     const QString fw = rig.firmware("prog.cif", 1500);
@@ -134,6 +136,9 @@ TEST(ProgPage, WriteDeclinedThenConfirmed)
     w.bbGetID->click();
     ASSERT_EQ(w.eID->text().toStdString(), "4242") << w.StatusPanel->text().toStdString();
     ASSERT_EQ(w.bbNext->text(), QStringLiteral("Запись"));
+    ASSERT_TRUE(w.PassPanelShown());
+    w.chPass->setChecked(true);
+    w.ePass->setText("5678");
 
     const auto beforeQuestion = rig.sim().stats();
     rig.answer(TPagesRig::no());
@@ -143,8 +148,10 @@ TEST(ProgPage, WriteDeclinedThenConfirmed)
     EXPECT_EQ(rig.shown[0].Title, QStringLiteral("ВНИМАНИЕ!"));
     EXPECT_TRUE(rig.shown[0].Text.startsWith(QStringLiteral("ПОСЛЕ ПРОГРАММИРОВАНИЯ УСТРОЙСТВА ВСЕ ЕГО ПАРАМЕТРЫ")));
     EXPECT_FALSE(QFile::exists(rig.dir() + "/stored.bin")) << "declined: nothing written";
-    // The page stays the page it was: the ID read on it is still there.
+    // The page stays the page it was: the ID read and the password typed on it are still there.
     EXPECT_EQ(w.eID->text().toStdString(), "4242");
+    EXPECT_TRUE(w.chPass->isChecked());
+    EXPECT_EQ(w.ePass->text().toStdString(), "5678");
 
     rig.clearShown();
     rig.answer(TPagesRig::yes());
@@ -154,6 +161,7 @@ TEST(ProgPage, WriteDeclinedThenConfirmed)
     EXPECT_EQ(w.ActivePage(), w.tsCifProg);
     EXPECT_EQ(ReadAll(rig.dir() + "/stored.bin"), ReadAll(fw).mid(3));
     EXPECT_EQ(w.eID->text().toStdString(), "4242");
+    EXPECT_EQ(rig.sim().stat("wrongpass"), 0);
 
     // Entering the page again starts it afresh.
     w.bbBack->click();

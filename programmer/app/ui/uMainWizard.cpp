@@ -225,19 +225,20 @@ void TfMain::PageControl1Change()
     pPonyPort->setVisible(page == tsAVR && fProgType->checkedId() == 3);
     miTestWrite->setVisible(page == tsCifProg && IsInternalWorkstation());
     if (page == tsComPort || IsProgPage(page)) {
-        // 4.
+        // 4. A write, done or declined, leaves the device and its page as they were: the ID and the
+        // password read or typed there stay; only a page entered anew starts from the port page's.
         if (IsProgPage(page) && PassPanelForLoader(fDevList->LoaderVer())) {
-            QString pass;
-            const bool admin = frPmP->GetPass(pass) == ptAdmin;
-            chPass->setChecked(admin);
-            ePass->setText(admin ? pass : QString());
+            if (page != fEnteredPage) {
+                QString pass;
+                const bool admin = frPmP->GetPass(pass) == ptAdmin;
+                chPass->setChecked(admin);
+                ePass->setText(admin ? pass : QString());
+            }
             ApplyPassRule();
             PlacePassPanel(page == tsCifMultiProg ? pMultiPass : page == tsCif63723 ? p63723Pass : pCifPass);
         } else {
             pPass->hide();
         }
-        // A write, done or declined, leaves the device and its page as they were: the ID read or typed
-        // there stays; only a page entered anew starts from the ID of the port page.
         if (page != fEnteredPage) {
             const int64_t id = frPmP->DevID();
             eID->setText(id > 0 ? QString::number(id) : QString());
