@@ -3,7 +3,7 @@
 #include "uLoaderFrames.h"
 #include "uMyComPort.h"
 
-QString FindLoaderID(TProg &Prog, uint32_t &ID, uint32_t &FoundAt)
+QString FindLoaderID(TProg &Prog, uint32_t &ID, uint32_t &FoundAt, TFindEnd End)
 {
     TMyComPort *port = Prog.ComPort();
     FoundAt = port ? port->Settings().BaudRate() : 0;
@@ -29,5 +29,5 @@ QString FindLoaderID(TProg &Prog, uint32_t &ID, uint32_t &FoundAt)
         }
         (void)SetPortSpeed(*port, nominal);
     }
-    return Prog.Terminated() ? err : Prog.GetID(ID, false);
+    return Prog.Terminated() || End == TFindEnd::GiveUp ? err : Prog.GetID(ID, false);
 }

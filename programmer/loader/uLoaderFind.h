@@ -6,8 +6,14 @@
 
 #include "uProtocol.h"
 
+// What to do when no rate answered the single requests.
+enum class TFindEnd {
+    Retry,  // GetID's own retries at the nominal rate tell what is wrong
+    GiveUp, // the caller's own request follows at the nominal rate and tells that itself
+};
+
 // The device's ID as GetID reads it. When one request at the nominal rate goes unanswered, the rates a
 // negotiation may have left the loader at (those above the nominal one, highest first) are tried once
-// each, then GetID's own retries at the nominal rate. FoundAt is the rate that answered; at a higher
-// one the connection stays there as after its own negotiation.
-[[nodiscard]] QString FindLoaderID(TProg &Prog, uint32_t &ID, uint32_t &FoundAt);
+// each, then (TFindEnd::Retry) GetID's own retries at the nominal rate. FoundAt is the rate that
+// answered; at a higher one the connection stays there as after its own negotiation.
+[[nodiscard]] QString FindLoaderID(TProg &Prog, uint32_t &ID, uint32_t &FoundAt, TFindEnd End = TFindEnd::Retry);

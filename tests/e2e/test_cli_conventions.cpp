@@ -34,25 +34,48 @@ QStringList received(const TDevsim &sim)
 } // namespace
 
 // A lone `id` negotiates a higher rate and ends without `leave`; the next run at the nominal rate
-// still finds the loader, says where, and `leave` puts it back for the run after.
+// still finds the loader, says where, and `leave` puts it back for the run after. The next run may
+// begin with `id`, or with a command that brings its own ID.
 TEST(CliConventions, StrandedLoaderIsFoundByTheNextRun)
 {
+    QTemporaryDir dir;
+    const QString fw = dir.filePath(QStringLiteral("fw.cif"));
+    ASSERT_TRUE(PutFile(fw, SampleCif(700)));
     TDevsim sim({QStringLiteral("loader"), QStringLiteral("--id"), QStringLiteral("4660"), QStringLiteral("--max-baud"),
-                 QStringLiteral("115200")});
+                 QStringLiteral("115200"), QStringLiteral("--store"), dir.filePath(QStringLiteral("stored.bin"))});
     ASSERT_TRUE(sim.ok()) << sim.error().toStdString();
-    QTemporaryDir logs;
     const QStringList base{QStringLiteral("--port"), sim.path(), QStringLiteral("--timeout"), QStringLiteral("200"),
-                           QStringLiteral("--log"), logs.path()};
+                           QStringLiteral("--log"), dir.path()};
+    const struct
+    {
+        const char *name;
+        QStringList commands;
+        QString outStart;
+    } cases[] = {
+        {"id", {QStringLiteral("id"), QStringLiteral("versions"), QStringLiteral("leave")}, QStringLiteral("ID: 4660\n")},
+        {"versions --id",
+         {QStringLiteral("versions"), QStringLiteral("--id"), QStringLiteral("4660"), QStringLiteral("leave")},
+         QStringLiteral("Версия ПО")},
+        {"write --id",
+         {QStringLiteral("write"), fw, QStringLiteral("--id"), QStringLiteral("4660"), QStringLiteral("leave")},
+         QStringLiteral("Программа успешно записана")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 switches = sim.stat(QStringLiteral("switches"));
+        TRun r = runCli(base + QStringList{QStringLiteral("id")});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        ASSERT_EQ(sim.stat(QStringLiteral("switches")), switches + 1) << "the first run left the loader at a negotiated rate";
+
+        r = runCli(base + c.commands);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(c.outStart)) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("the loader answered at 115200 baud, not at 9600"))) << r.err.toStdString();
+    }
+    EXPECT_EQ(FileBytesOr(dir.filePath(QStringLiteral("stored.bin"))), SampleCif(700).mid(4))
+        << "the write reached the device found";
+
     TRun r = runCli(base + QStringList{QStringLiteral("id")});
-    ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    ASSERT_EQ(sim.stat(QStringLiteral("switches")), 1) << "the first run left the loader at a negotiated rate";
-
-    r = runCli(base + QStringList{QStringLiteral("id"), QStringLiteral("versions"), QStringLiteral("leave")});
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith(QStringLiteral("ID: 4660\n"))) << r.out.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("the loader answered at 115200 baud, not at 9600"))) << r.err.toStdString();
-
-    r = runCli(base + QStringList{QStringLiteral("id")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QStringLiteral("answered at"))) << "leave put the loader back at the nominal rate";
 }

@@ -248,6 +248,14 @@ QString TProgrammerCli::deviceId(const TCliCall &call, uint32_t &id)
 {
     if (call.has(QStringLiteral("--id"))) {
         id = call.number(QStringLiteral("--id"));
+        // The first command of a run that has not met the loader yet: an earlier run may have left it
+        // at a negotiated rate, where this command's request would go unheard. Where no rate answers,
+        // the command's own request at the nominal rate says what is wrong.
+        if (!fId && !fProg.SpeedIsSet() && !fLoaderSought) {
+            fLoaderSought = true;
+            uint32_t found = 0;
+            (void)findId(found, TFindEnd::GiveUp);
+        }
         return QString();
     }
     if (!fId)
@@ -256,11 +264,11 @@ QString TProgrammerCli::deviceId(const TCliCall &call, uint32_t &id)
     return QString();
 }
 
-QString TProgrammerCli::findId(uint32_t &id)
+QString TProgrammerCli::findId(uint32_t &id, TFindEnd end)
 {
     uint32_t at = 0;
     const uint32_t nominal = fPort.Settings().BaudRate();
-    const QString err = FindLoaderID(fProg, id, at);
+    const QString err = FindLoaderID(fProg, id, at, end);
     if (err.isEmpty() && at != nominal)
         note(QStringLiteral("the loader answered at %1 baud, not at %2: an earlier run left it there "
                             "(leave puts it back at %2)")

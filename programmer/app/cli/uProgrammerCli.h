@@ -5,6 +5,7 @@
 
 #include "uCliRunner.h"
 #include "uDeviceClass.h"
+#include "uLoaderFind.h"
 #include "uMyComPort.h"
 #include "uProtocol.h"
 
@@ -65,7 +66,7 @@ private:
     [[nodiscard]] QString withProgress(const QString &what, const std::function<QString()> &job);
     [[nodiscard]] QString verify(uint32_t id, const QByteArray &image, int32_t size);
     // The ID of the device, found even where an earlier run left its loader.
-    [[nodiscard]] QString findId(uint32_t &id);
+    [[nodiscard]] QString findId(uint32_t &id, TFindEnd end = TFindEnd::Retry);
 
     TCliProgram fProgram;
     QMap<QString, THandler> fHandlers;
@@ -78,6 +79,7 @@ private:
     TProg fProg;
     TDeviceList fDevList{fProg};
     std::optional<uint32_t> fId;
+    bool fLoaderSought = false; // a command with an ID of its own looked for a stranded loader
     QTextStream fOut;
     QTextStream fErr;
 };
