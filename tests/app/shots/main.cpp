@@ -97,11 +97,36 @@ int main(int argc, char **argv)
     w.miComSett->trigger();
 
     w.bbHome->click();
+    // The two-processor page as a user reaches it: the interface unit chosen on the device page, its
+    // second processor on the port page, "Далее" (the device switches on the unit's series too).
+    w.eCifFN->setText(args.at(3));
+    w.frDevSelect->SetSelected(pmdBS);
+    w.bbNext->click();
+    w.frPmP->SetBSProcIndex(1);
+    w.frPmP->leDevID->setText(QStringLiteral("4660"));
+    w.bbNext->click();
+    if (w.ActivePage() != w.tsCif63723) {
+        std::fprintf(stderr, "the two-processor page was not reached\n");
+        return 1;
+    }
+    Save(w, QStringLiteral("two-processor-page"));
+    w.bbHome->click();
+
+    // The multi-write page as a user reaches it: the menu switch, the file's class, "Далее" twice.
+    w.miMultiProg->setChecked(true);
+    w.eCifFN->setText(args.at(3));
+    w.frDevSelect->SetSelected(pmdOU);
+    w.bbNext->click();
+    w.bbNext->click();
+    if (w.ActivePage() != w.tsCifMultiProg) {
+        std::fprintf(stderr, "the multi-write page was not reached\n");
+        return 1;
+    }
     for (int i = 0; i < 3; ++i)
         w.lvMultiWrite->addTopLevelItem(new QTreeWidgetItem({QString::number(i + 1), QString::number(4660 + i), QString()}));
-    ShowPage(w, w.tsCifMultiProg, QStringLiteral("multi-write-page"));
-    w.eID63723->setText(QStringLiteral("4660"));
-    ShowPage(w, w.tsCif63723, QStringLiteral("two-processor-page"));
+    Save(w, QStringLiteral("multi-write-page"));
+    w.bbHome->click();
+    w.miMultiProg->setChecked(false);
     ShowPage(w, w.tsSelectRecType, QStringLiteral("method-page"));
     ShowPage(w, w.tsAVR, QStringLiteral("in-circuit-page"));
     ShowPage(w, w.tsCifOut, QStringLiteral("hand-out-page"));

@@ -9,6 +9,8 @@
 #include "uDialogSeam.h"
 #include "uDialogs.h"
 #include "uMain.h"
+#include "ufrDevSelect.h"
+#include "uEnterPmParams.h"
 #include "uShotSession.h"
 #include "uMainOps.h"
 #include "uProgress.h"
@@ -118,10 +120,24 @@ int main(int argc, char **argv)
         w.lvMultiWrite->addTopLevelItem(new QTreeWidgetItem(
             {QString::number(i + 1), QString::number(4660 + i), QStringLiteral("Версия ПО: К1 5.2; Серия: %1").arg(i + 7)}));
     Save(w, QStringLiteral("multi-write-page"));
-    w.PageControl1->setCurrentWidget(w.tsCif63723);
+
+    // The two-processor page as a user reaches it: the interface unit chosen on the device page, its
+    // second processor on the port page, "Далее"; versions asked with processor 2's ID cleared.
+    w.bbBack->click();
+    w.miMultiProg->setChecked(false);
+    w.bbHome->click();
+    w.eCifFN->setText(args.at(3));
+    w.frDevSelect->SetSelected(pmdBS);
+    w.bbNext->click();
+    w.frPmP->SetBSProcIndex(1);
+    w.bbNext->click();
+    if (w.ActivePage() != w.tsCif63723) {
+        std::fprintf(stderr, "the two-processor page was not reached\n");
+        return 1;
+    }
     w.eID63723->setText(QStringLiteral("4660"));
-    w.lVerInfo63723->setText(QStringLiteral("Версия ПО: Блок v1-2(3)"));
-    w.lVerInfo63723_2->setText(QStringLiteral("Не указан ID-номер"));
+    w.eID2->clear();
+    w.bbGerVer63723->click();
     Save(w, QStringLiteral("two-processor-page"));
 
     TfCompareFiles cmp(&w);
