@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -24,18 +23,6 @@ TRun run(const QStringList &args)
     return runCli(args, 120000);
 }
 
-QByteArray fileBytes(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool putFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 TEST(ProgrammerCliFirmware, WriteVerifyAndReadBack)
@@ -43,7 +30,7 @@ TEST(ProgrammerCliFirmware, WriteVerifyAndReadBack)
     QTemporaryDir dir;
     const QString cif = dir.filePath(QStringLiteral("sample.cif"));
     const QByteArray file = SampleCif(40000);
-    ASSERT_TRUE(putFile(cif, file));
+    ASSERT_TRUE(PutFile(cif, file));
     TDevsim sim({QStringLiteral("loader"), QStringLiteral("--id"), QStringLiteral("4660"), QStringLiteral("--store"),
                  dir.filePath(QStringLiteral("stored"))});
     ASSERT_TRUE(sim.ok()) << sim.error().toStdString();
@@ -58,9 +45,9 @@ TEST(ProgrammerCliFirmware, WriteVerifyAndReadBack)
                                     "Программа успешно считана: %1 (40000 байт)\n"
                                     "Программа успешно считана: %2 (600 байт)\n")
                          .arg(back, part));
-    EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("stored"))) == file.mid(4)) << "length field and payload";
-    EXPECT_TRUE(fileBytes(back) == file.mid(8)) << "the device's length in front found and dropped";
-    EXPECT_TRUE(fileBytes(part) == file.mid(4, 600));
+    EXPECT_TRUE(FileBytesOr(dir.filePath(QStringLiteral("stored"))) == file.mid(4)) << "length field and payload";
+    EXPECT_TRUE(FileBytesOr(back) == file.mid(8)) << "the device's length in front found and dropped";
+    EXPECT_TRUE(FileBytesOr(part) == file.mid(4, 600));
     // Not a terminal: plain progress lines on the error stream, the last one complete.
     EXPECT_TRUE(r.err.contains(QStringLiteral("write 40004/40004 bytes"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("read 40000/40000 bytes"))) << r.err.toStdString();
@@ -72,7 +59,7 @@ TEST(ProgrammerCliFirmware, PasswordWithoutATerminal)
 {
     QTemporaryDir dir;
     const QString cif = dir.filePath(QStringLiteral("s.cif"));
-    ASSERT_TRUE(putFile(cif, SampleCif(3000)));
+    ASSERT_TRUE(PutFile(cif, SampleCif(3000)));
     const struct
     {
         const char *environment; // nullptr: not set
@@ -107,7 +94,7 @@ TEST(ProgrammerCliFirmware, MissingPasswordIsAskedOnTheTerminalMasked)
 {
     QTemporaryDir dir;
     const QString cif = dir.filePath(QStringLiteral("s.cif"));
-    ASSERT_TRUE(putFile(cif, SampleCif(3000)));
+    ASSERT_TRUE(PutFile(cif, SampleCif(3000)));
     TDevsim sim({QStringLiteral("loader"), QStringLiteral("--password"), QStringLiteral("4321")});
     ASSERT_TRUE(sim.ok());
     TPtyPair terminal;
@@ -136,7 +123,7 @@ TEST(ProgrammerCliFirmware, MultiWriteWithPasswords)
     QTemporaryDir dir;
     const QString cif = dir.filePath(QStringLiteral("s.cif"));
     const QByteArray file = SampleCif(5000);
-    ASSERT_TRUE(putFile(cif, file));
+    ASSERT_TRUE(PutFile(cif, file));
     const QString store = dir.filePath(QStringLiteral("stored"));
     TDevsim sim({QStringLiteral("loader"), QStringLiteral("--ids"), QStringLiteral("101,102,103"),
                  QStringLiteral("--password"), QStringLiteral("4321"), QStringLiteral("--store"), store});
@@ -147,7 +134,7 @@ TEST(ProgrammerCliFirmware, MultiWriteWithPasswords)
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("Программа успешно записана: 3 устройства\n"));
     for (const char *id : {"101", "102", "103"})
-        EXPECT_TRUE(fileBytes(store + QLatin1Char('.') + QLatin1String(id)) == file.mid(4)) << id;
+        EXPECT_TRUE(FileBytesOr(store + QLatin1Char('.') + QLatin1String(id)) == file.mid(4)) << id;
 
     const TRun bad = run({QStringLiteral("--port"), sim.path(), QStringLiteral("multiwrite"), cif,
                           QStringLiteral("--ids"), QStringLiteral("101,x")});
@@ -162,7 +149,7 @@ TEST(ProgrammerCliFirmware, ParallelPortsReportEachPort)
     QTemporaryDir dir;
     const QString cif = dir.filePath(QStringLiteral("s.cif"));
     const QByteArray file = SampleCif(6000);
-    ASSERT_TRUE(putFile(cif, file));
+    ASSERT_TRUE(PutFile(cif, file));
     std::vector<std::unique_ptr<TDevsim>> sims;
     for (int i = 0; i < 4; ++i) {
         QStringList args{QStringLiteral("loader"), QStringLiteral("--id"), QString::number(501 + i),
@@ -195,7 +182,7 @@ TEST(ProgrammerCliFirmware, ParallelPortsReportEachPort)
         }
         EXPECT_EQ(cells[1], QString::number(501 + i));
         EXPECT_EQ(cells[3], QStringLiteral("ok"));
-        EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("stored%1").arg(i))) == file.mid(4)) << i;
+        EXPECT_TRUE(FileBytesOr(dir.filePath(QStringLiteral("stored%1").arg(i))) == file.mid(4)) << i;
         EXPECT_TRUE(out.contains(sims[size_t(i)]->path() + QStringLiteral(": Программа успешно записана")));
     }
     EXPECT_EQ(QDir(logs).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 4) << "a log folder per port";
@@ -206,7 +193,7 @@ TEST(ProgrammerCliFirmware, InterruptEndsWithTheAbortedCode)
 {
     QTemporaryDir dir;
     const QString cif = dir.filePath(QStringLiteral("s.cif"));
-    ASSERT_TRUE(putFile(cif, SampleCif(60000)));
+    ASSERT_TRUE(PutFile(cif, SampleCif(60000)));
     TDevsim sim({QStringLiteral("loader"), QStringLiteral("--pace")});
     ASSERT_TRUE(sim.ok());
     QProcess p;
