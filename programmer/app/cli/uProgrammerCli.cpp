@@ -186,16 +186,18 @@ TCliStep TProgrammerCli::Check(const TCliCall &call)
                                    call.value(QStringLiteral("--class")));
     }
     // A check under a malformed key fails whatever the device holds: no exchange is worth making.
-    if (call.name == QLatin1String("auth") && !MakerKeyProblem().isEmpty())
-        return TCliStep::Fail(MakerKeyProblem());
+    if (call.name == QLatin1String("auth")) {
+        if (const QString problem = MakerKeyProblem(); !problem.isEmpty())
+            return TCliStep::Fail(problem);
+    }
     if (call.name == QLatin1String("read")) {
         const int modes = int(call.has(QStringLiteral("--length"))) + int(call.has(QStringLiteral("--whole"))) +
                           int(call.has(QStringLiteral("--from-image")));
         if (modes > 1)
             return TCliStep::Usage(QStringLiteral("read: --length, --whole и --from-image исключают друг друга"));
         // One rule with the image save: the folder of the file read is created, before the device is asked.
-        if (!CliLossyNameError(call.args.value(0)).isEmpty())
-            return TCliStep::Fail(CliLossyNameError(call.args.value(0)));
+        if (const QString lossy = CliLossyNameError(call.args.value(0)); !lossy.isEmpty())
+            return TCliStep::Fail(lossy);
         const QFileInfo file(call.args.value(0));
         if (file.isDir())
             return TCliStep::Fail(file.absoluteFilePath() + QStringLiteral(": это папка, а не файл"));
