@@ -3,12 +3,13 @@
 #include "uCifImage.h"
 #include "uCifUtils.h"
 #include "uIdRules.h"
+#include "uLoaderReply.h"
 
 #include <QFileInfo>
 
 bool IsStatusOnlyError(const QString &Error)
 {
-    return Error == QStringLiteral("Ошибка чтения из COM-порта") || Error == QStringLiteral("Неверная контрольная сумма");
+    return Error == kReplyReadError || Error == kReplyBadCheck;
 }
 
 QString WriteConfirmText(bool IsLoader)

@@ -118,8 +118,8 @@ QString ReplyErrorText(const TLoaderReply &reply)
     case TReplyKind::Ok: return QString();
     case TReplyKind::NoAnswer: return QStringLiteral("Устройство не отвечает");
     case TReplyKind::BadStart:
-    case TReplyKind::Short: return QStringLiteral("Ошибка чтения из COM-порта");
-    case TReplyKind::BadCheck: return QStringLiteral("Неверная контрольная сумма");
+    case TReplyKind::Short: return kReplyReadError;
+    case TReplyKind::BadCheck: return kReplyBadCheck;
     case TReplyKind::InternalError: return QStringLiteral("Внутренняя ошибка устройства");
     case TReplyKind::DeviceError: return DeviceErrorText(reply.code);
     case TReplyKind::Unreadable: break;

@@ -52,6 +52,10 @@ struct TLoaderReply
     uint8_t code = 0; // the device's error code for DeviceError, the first byte for BadStart
 };
 
+// The texts of a damaged reply: noise or a cut reply, and a wrong check value.
+inline const QString kReplyReadError = QStringLiteral("Ошибка чтения из COM-порта");
+inline const QString kReplyBadCheck = QStringLiteral("Неверная контрольная сумма");
+
 // What a whole reply says. `replyLen` > 0 is the length a fixed reply must have; a short one still
 // counts when its status tells an error, since error replies are shorter than the answer.
 TLoaderReply DecodeReply(const QByteArray &raw, int replyLen);
