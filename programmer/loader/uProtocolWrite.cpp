@@ -1,5 +1,6 @@
 // Program images between a file and a device in programming mode: write, multi-write and read, one
 // 512-byte block per exchange.
+#include "uCifImage.h"
 #include "uCifUtils.h"
 #include "uMyComPort.h"
 #include "uPassRequest.h"
@@ -35,9 +36,7 @@ QByteArray prepareImage(const QByteArray &TempFile, int32_t DLen)
 // made up with zeros: either way the device would get something else than the file holds.
 QString checkImageLength(const QByteArray &TempFile, int32_t DLen)
 {
-    if (DLen <= 0 || uint32_t(DLen) > kMaxWireLength || DLen > TempFile.size())
-        return QStringLiteral("Некорректный размер программы >> ") + QString::number(DLen);
-    return QString();
+    return ProgramSizeFits(DLen, TempFile.size()) ? QString() : BadProgramSizeText(DLen);
 }
 
 // An emergency password may be given with more digits than the device keeps: its last six count.
