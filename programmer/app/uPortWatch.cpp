@@ -6,11 +6,6 @@
 #include <QSerialPortInfo>
 #include <QTimer>
 
-QStringList ExtraPorts()
-{
-    return zplat::ExtraPortNames();
-}
-
 QString PortPath(const QString &APort)
 {
     return APort.contains(QLatin1Char('/')) ? APort : QStringLiteral("/dev/") + APort;
@@ -26,7 +21,7 @@ TPortWatcher::TPortWatcher(int AIntervalMs, QObject *parent) : QObject(parent), 
 
 bool TPortWatcher::IsWatchable(const QString &APort)
 {
-    if (ExtraPorts().contains(APort))
+    if (zplat::ExtraPortNames().contains(APort))
         return true;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         if (info.portName() == APort || info.systemLocation() == APort)
@@ -48,7 +43,7 @@ QSet<QString> TPortWatcher::Look()
     QSet<QString> r;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         r.insert(info.portName());
-    for (const QString &p : ExtraPorts())
+    for (const QString &p : zplat::ExtraPortNames())
         if (QFileInfo::exists(PortPath(p)))
             r.insert(p);
     return r;

@@ -9,8 +9,6 @@
 
 class QTimer;
 
-// The user's extra ports (the "ExtraPorts" setting).
-[[nodiscard]] QStringList ExtraPorts();
 // The path a port name opens: a name without a slash lives under /dev/.
 [[nodiscard]] QString PortPath(const QString &APort);
 
