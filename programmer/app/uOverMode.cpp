@@ -131,9 +131,9 @@ void TOverMode::Click(bool NewChecked)
 
 void TOverMode::OnTimer()
 {
-    const uint32_t now = fClock ? fClock() : TickCount();
+    const uint32_t at = now();
     const TKeepAliveStep s =
-        KeepAliveStep(fBox.Checked(), fPort.Opened(), fLastPing, now, fBusy ? fBusy() : IsExchangeBusy());
+        KeepAliveStep(fBox.Checked(), fPort.Opened(), fLastPing, at, fBusy ? fBusy() : IsExchangeBusy());
     if (s.Act == TKeepAliveAct::Stop) {
         StopPassThrough();
         return;
@@ -141,7 +141,7 @@ void TOverMode::OnTimer()
     if (s.Act == TKeepAliveAct::Send)
         (void)SendFrame(fPort, QByteArray(1, '\0'), false);
     if (s.Touch)
-        fLastPing = now;
+        fLastPing = at;
 }
 
 bool TOverMode::LeavePortPage()

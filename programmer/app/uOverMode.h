@@ -87,7 +87,7 @@ public:
     // One keep-alive tick.
     void OnTimer();
     // The port's data-sent event; may come from a worker thread.
-    void OnDataSent() { fLastPing = (fClock ? fClock() : TickCount()); }
+    void OnDataSent() { fLastPing = now(); }
 
     // Where the wizard switches and keeps the mode.
     [[nodiscard]] bool LeavePortPage(); // false: the switch failed (already shown)
@@ -101,6 +101,7 @@ signals:
     void StateChanged();
 
 private:
+    uint32_t now() const { return fClock ? fClock() : TickCount(); }
     void leaving();
     [[nodiscard]] QString sendSwitch();
 
