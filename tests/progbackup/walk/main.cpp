@@ -9,6 +9,7 @@
 #include "uDialogSeam.h"
 #include "uDialogs.h"
 #include "uMain.h"
+#include "uProgramStart.h"
 #include "uWindowPicture.h"
 
 #include <QAction>
@@ -69,8 +70,7 @@ bool RunStep(TfbackupDlg2 &d, TfrStep *step, const QString &shot)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Programmer"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Programmer"));
+    NameProgrammerApplication();
     const QStringList args = app.arguments();
     if (args.size() < 3 || args.size() > 4) {
         std::fprintf(stderr, "usage: update-walk LINK FIRMWARE [OUTDIR]\n");
