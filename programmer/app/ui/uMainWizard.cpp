@@ -53,8 +53,8 @@ void TfMain::GoTo(QWidget *APage, int AStep)
 void TfMain::bbNextClick()
 {
     QWidget *page = ActivePage();
-    if (bbNext->property("Tag").toInt() == 1) {
-        WriteWithConfirm();
+    if (IsProgPage(page)) {
+        WriteWithConfirm(); // "Далее" reads "Запись" there
     } else if (page == tsSelectDevice) {
         LeaveDevicePage();
     } else if (page == tsComPort) {
@@ -270,7 +270,6 @@ void TfMain::PageControl1Change()
         bbNext->setToolTip(QStringLiteral("Запись программы в устройство"));
         bbNext->setIcon(Glyph(TGlyph::Write));
         bbNext->setLayoutDirection(Qt::LeftToRight);
-        bbNext->setProperty("Tag", 1);
         const QPushButton *write = page == tsCifProg ? bbWrite : page == tsCifMultiProg ? bbMultiWrite : bbWrite63723;
         bbNext->setEnabled(write->isEnabled());
     } else {
@@ -278,7 +277,6 @@ void TfMain::PageControl1Change()
         bbNext->setToolTip(QStringLiteral("Переход к следующему шагу"));
         bbNext->setIcon(Glyph(TGlyph::Next));
         bbNext->setLayoutDirection(Qt::RightToLeft);
-        bbNext->setProperty("Tag", 0);
         bbNext->setEnabled(true);
         // 9.
         StopOverKeepAlive();
