@@ -106,8 +106,7 @@ void TfMain::LeaveDevicePage()
     if (chosen == pmdNone)
         return;
     SetClassCodeOfFile(chosen);
-    fStep += 1;
-    PageControl1->setCurrentWidget(tsComPort);
+    GoTo(tsComPort, fStep + 1);
     frPmP->Prepare(chosen);
     eCifFN->setReadOnly(false);
     chOverMode->setVisible(OverModeVisible(chosen));
@@ -168,20 +167,19 @@ void TfMain::LeavePortPage()
         return;
     }
     const TProgPage which = ChooseProgPage(miMultiProg->isChecked(), fDevList->CurDev(), fDevList->CurDevType());
-    fStep += 1;
     switch (which) {
     case TProgPage::Multi:
         PlaceFileLabel(gbCifMultiWrite);
-        PageControl1->setCurrentWidget(tsCifMultiProg);
+        GoTo(tsCifMultiProg, fStep + 1);
         break;
     case TProgPage::Single:
         gbScheme->setVisible(SchemeShown(fDevList->CurDev(), fDevList->CurDevType()));
         PlaceFileLabel(gbCifWrite);
-        PageControl1->setCurrentWidget(tsCifProg);
+        GoTo(tsCifProg, fStep + 1);
         break;
     case TProgPage::TwoProc:
         PlaceFileLabel(gb63723);
-        PageControl1->setCurrentWidget(tsCif63723);
+        GoTo(tsCif63723, fStep + 1);
         break;
     }
 }
