@@ -3,8 +3,8 @@
 
 #include "uCommonLogger.h"
 #include "uDialogs.h"
-#include "uFileTypes.h"
 #include "uMyComPort.h"
+#include "uProgramStart.h"
 #include "uWizardRules.h"
 
 #include <QAction>
@@ -79,12 +79,5 @@ void TfMain::miHelpClick()
 void TfMain::miAssocClick(const QString &AKey)
 {
     // The user's own scope needs no rights: the registration runs here, as an elevated start would.
-    const bool cif = AKey.compare(QStringLiteral("-regExt"), Qt::CaseInsensitive) == 0;
-    const QString err = RegExtensions(cif ? CifFileTypes() : JtagFileTypes(), QApplication::applicationFilePath());
-    if (err.isEmpty())
-        return;
-    if (cif)
-        ShowWarning(err);
-    else
-        ShowWarningBox(err);
+    (void)RegisterFileTypes(AKey.compare(QStringLiteral("-regExt"), Qt::CaseInsensitive) == 0); // a failure is shown
 }
