@@ -34,7 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QThread>
@@ -371,11 +370,7 @@ void TfMain::WriteWithConfirm()
             ShowWarning(QStringLiteral("Введите ID-номер устройства"));
         return;
     }
-    QMessageBox box(QMessageBox::Question, wr::kAskCaption, WriteConfirmText(loader),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    if (zdlg::ExecModal(box) != QMessageBox::Yes)
+    if (!AskYesNo(WriteConfirmText(loader), wr::kAskCaption))
         return;
     if (page == tsCifProg)
         bbWriteClick();
