@@ -2,18 +2,21 @@
 // second start of the program; and what the window keeps in its settings.
 #include "uMainRig.h"
 
+#include "uCommonLogger.h"
 #include "uDeviceClass.h"
 #include "uDialogs.h"
 #include "uMyComPort.h"
 #include "uProgramStart.h"
 #include "uProtocol.h"
 #include "uQtPrint.h"
+#include "uShell.h"
 #include "uWaitFor.h"
 #include "uStartup.h"
 #include "uWinMessages.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -275,4 +278,22 @@ TEST(MainFiles, RunTimeSwitchesReachThePortAndTheLoader)
     EXPECT_FALSE(w.Port().Echo());
     EXPECT_FALSE(w.Prog().UseLog());
     EXPECT_FALSE(QSettings("Zirel", "Programmer").contains("Echo")) << "the switches are not stored";
+}
+
+TEST(MainFiles, LogsFolderOpensInTheFileManager)
+{
+    TMainRig rig({}, "-");
+    rig.file("line");
+    rig.Create();
+    TfMain &w = rig.w();
+    const QString logs = TCommonLogger::GetFullDir(QStringLiteral("Logs"));
+    ASSERT_TRUE(QDir().mkpath(logs)) << logs.toStdString();
+    QStringList shell;
+    SetShellHook([&](TShellAct act, const QString &path) {
+        shell << (act == TShellAct::OpenFolder ? "folder " : "file ") + path;
+    });
+    w.miOpenLogsDir->trigger();
+    SetShellHook({});
+    EXPECT_EQ(shell, QStringList{"folder " + logs});
+    EXPECT_TRUE(rig.texts().isEmpty()) << rig.texts().join('|').toStdString();
 }

@@ -5,6 +5,7 @@
 #include "uDialogs.h"
 #include "uMyComPort.h"
 #include "uProgramStart.h"
+#include "uShell.h"
 #include "uWizardRules.h"
 
 #include <QAction>
@@ -60,7 +61,7 @@ void TfMain::miOpenLogsDirClick()
 {
     const QString dir = TCommonLogger::GetFullDir(QStringLiteral("Logs")); // where the debug log goes
     if (QFileInfo(dir).isDir())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(dir));
+        ShellOpenFolder(dir);
     else
         ShowInfo(QStringLiteral("Директория с логами не найдена. Возможно логирование выключено"));
 }
