@@ -364,9 +364,9 @@ void TfMain::WriteWithConfirm()
     if (page == tsCifProg && !loader && CanBackup()) {
         if (!ParseInt64(eID->text()))
             bbGetIDClick();
-        if (ParseInt64(eID->text()) && fOps->OpenBackupUpdate)
-            fOps->OpenBackupUpdate();
-        else if (!ParseInt64(eID->text()))
+        if (ParseInt64(eID->text()))
+            fBackup->Open();
+        else
             ShowWarning(QStringLiteral("Введите ID-номер устройства"));
         return;
     }
