@@ -2,18 +2,21 @@
 // second start of the program; and what the window keeps in its settings.
 #include "uMainRig.h"
 
+#include "uCommonLogger.h"
 #include "uDeviceClass.h"
 #include "uDialogs.h"
 #include "uMyComPort.h"
 #include "uProgramStart.h"
 #include "uProtocol.h"
 #include "uQtPrint.h"
+#include "uShell.h"
 #include "uWaitFor.h"
 #include "uStartup.h"
 #include "uWinMessages.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -275,4 +278,58 @@ TEST(MainFiles, RunTimeSwitchesReachThePortAndTheLoader)
     EXPECT_FALSE(w.Port().Echo());
     EXPECT_FALSE(w.Prog().UseLog());
     EXPECT_FALSE(QSettings("Zirel", "Programmer").contains("Echo")) << "the switches are not stored";
+}
+
+TEST(MainFiles, LogsFolderOpensInTheFileManager)
+{
+    TMainRig rig({}, "-");
+    rig.file("line");
+    rig.Create();
+    TfMain &w = rig.w();
+    const QString logs = TCommonLogger::GetFullDir(QStringLiteral("Logs"));
+    ASSERT_TRUE(QDir().mkpath(logs)) << logs.toStdString();
+    QStringList shell;
+    SetShellHook([&](TShellAct act, const QString &path) {
+        shell << (act == TShellAct::OpenFolder ? "folder " : "file ") + path;
+    });
+    w.miOpenLogsDir->trigger();
+    SetShellHook({});
+    EXPECT_EQ(shell, QStringList{"folder " + logs});
+    EXPECT_TRUE(rig.texts().isEmpty()) << rig.texts().join('|').toStdString();
+}
+
+TEST(MainFiles, FileTypeMenusRegisterAndShowAFailureEachInItsOwnBox)
+{
+    TMainRig rig({}, "-");
+    rig.file("line");
+    rig.Create();
+    TfMain &w = rig.w();
+    const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const QString good = rig.path("data"), blocked = rig.path("blocked");
+    ASSERT_TRUE(QDir().mkpath(good));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    ASSERT_FALSE(rig.file("blocked/mime").isEmpty()); // a file where the types' folder should be
+
+    qputenv("XDG_DATA_HOME", good.toUtf8());
+    w.miAssoc->trigger();
+    w.miAssoc2->trigger();
+    EXPECT_TRUE(rig.shown.empty()) << rig.texts().join(" | ").toStdString();
+    QFile entry(good + "/applications/zirel-programmer.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entry.readAll().contains("application/x-zirel-cif;application/x-zirel-e2s;"));
+
+    qputenv("XDG_DATA_HOME", blocked.toUtf8());
+    w.miAssoc->trigger();
+    w.miAssoc2->trigger();
+    if (hadDataHome)
+        qputenv("XDG_DATA_HOME", dataHome);
+    else
+        qunsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(rig.shown.size(), 2u) << rig.texts().join(" | ").toStdString();
+    EXPECT_EQ(rig.shown[0].Class, "QDialog") << "the firmware type's failure: the red warning";
+    EXPECT_TRUE(rig.shown[0].Text.contains("Не удается открыть/создать ключ")) << rig.shown[0].Text.toStdString();
+    EXPECT_EQ(rig.shown[1].Class, "QMessageBox") << "the in-circuit types' failure: the plain box";
+    EXPECT_EQ(rig.shown[1].Title, "Предупреждение");
+    EXPECT_TRUE(rig.shown[1].Text.contains("Не удается открыть/создать ключ")) << rig.shown[1].Text.toStdString();
 }

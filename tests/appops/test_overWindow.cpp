@@ -26,8 +26,7 @@ TEST(OverWindow, SwitchInsideNextThenKeepAliveOnTheProgrammingPage)
     EXPECT_TRUE(w.fOps->Over().Active());
     w.bbGetID->click();
     EXPECT_EQ(w.eID->text(), "4242") << "the device behind the converter answers";
-    QTest::qWait(4500);
-    EXPECT_GE(rig.sim().stat("keepalive"), 1);
+    EXPECT_TRUE(WaitFor([&] { return rig.sim().stat("keepalive") >= 1; }, 4500)) << "the keep-alive holds the converter";
 
     // Back on the port page the keep-alive stops; the box stays ticked for the next "Далее".
     w.bbBack->click();

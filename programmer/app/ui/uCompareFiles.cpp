@@ -2,7 +2,6 @@
 
 #include "uDialogSeam.h"
 #include "uDialogs.h"
-#include "uFileCompare.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -75,33 +74,35 @@ TfCompareFiles::TfCompareFiles(QWidget *AOwner) : QDialog(AOwner)
     v->addLayout(buttons);
     resize(480, 300);
 
-    connect(eCifFN, &QLineEdit::textChanged, this, [this] { ShowResult(CompareOutcomeText(TCompareOutcome::NotDone), kSilver); });
-    connect(eCifFN2, &QLineEdit::textChanged, this, [this] { ShowResult(CompareOutcomeText(TCompareOutcome::NotDone), kSilver); });
+    connect(eCifFN, &QLineEdit::textChanged, this, [this] { ShowResult(TCompareOutcome::NotDone); });
+    connect(eCifFN2, &QLineEdit::textChanged, this, [this] { ShowResult(TCompareOutcome::NotDone); });
     connect(sbCifFN, &QToolButton::clicked, this, [this] { sbFileClick(1); });
     connect(sbCifFN2, &QToolButton::clicked, this, [this] { sbFileClick(2); });
     connect(bbCompare, &QPushButton::clicked, this, &TfCompareFiles::bbCompareClick);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
-    ShowResult(CompareOutcomeText(TCompareOutcome::NotDone), kSilver);
+    ShowResult(TCompareOutcome::NotDone);
 }
 
-void TfCompareFiles::ShowResult(const QString &AText, const QColor &AColour)
+void TfCompareFiles::ShowResult(TCompareOutcome AOutcome)
 {
-    lResult->setText(AText);
+    lResult->setText(CompareOutcomeText(AOutcome));
     QPalette p = lResult->palette();
-    p.setColor(QPalette::WindowText, AColour);
+    p.setColor(QPalette::WindowText, AOutcome == TCompareOutcome::NotDone     ? kSilver
+                                     : AOutcome == TCompareOutcome::Identical ? QColor(Qt::darkGreen)
+                                                                              : QColor(Qt::red));
     lResult->setPalette(p);
 }
 
 void TfCompareFiles::bbCompareClick()
 {
-    ShowResult(CompareOutcomeText(TCompareOutcome::NotDone), kSilver);
+    ShowResult(TCompareOutcome::NotDone);
     TCompareOutcome outcome;
     const QString err = CompareFiles(eCifFN->text().trimmed(), eCifFN2->text().trimmed(), outcome);
     if (!err.isEmpty()) {
         ShowWarning(err);
         return;
     }
-    ShowResult(CompareOutcomeText(outcome), outcome == TCompareOutcome::Identical ? QColor(Qt::darkGreen) : QColor(Qt::red));
+    ShowResult(outcome);
 }
 
 void TfCompareFiles::sbFileClick(int AField)

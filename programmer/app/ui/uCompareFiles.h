@@ -2,6 +2,8 @@
 // Byte-by-byte comparison of two files: two file fields with folder buttons, the result in colour.
 // Files may be dropped on the window.
 
+#include "uFileCompare.h"
+
 #include <QDialog>
 
 class QGroupBox;
@@ -33,7 +35,8 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
-    void ShowResult(const QString &AText, const QColor &AColour);
+    // The outcome's text in its colour: grey before a comparison, green for identical, red otherwise.
+    void ShowResult(TCompareOutcome AOutcome);
 };
 
 // The file dialog of the folder buttons stays open while more than this many files are marked.

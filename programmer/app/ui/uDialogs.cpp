@@ -106,9 +106,9 @@ void ShowWarningBox(const QString &AText)
     PlatformBox(QMessageBox::Warning, QStringLiteral("Предупреждение"), AText, QMessageBox::Ok);
 }
 
-bool AskYesNo(const QString &AText)
+bool AskYesNo(const QString &AText, const QString &ACaption)
 {
-    return PlatformBox(QMessageBox::Question, QStringLiteral("Подтверждение"), AText,
+    return PlatformBox(QMessageBox::Question, ACaption, AText,
                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 

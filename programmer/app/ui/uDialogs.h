@@ -15,7 +15,7 @@ void ShowWarning(const QString &AText);
 void ShowInfo(const QString &AText);
 void ShowWarningBox(const QString &AText);
 // True for "Да".
-[[nodiscard]] bool AskYesNo(const QString &AText);
+[[nodiscard]] bool AskYesNo(const QString &AText, const QString &ACaption = QStringLiteral("Подтверждение"));
 
 using TInputCloseQuery = std::function<bool(const QStringList &AValues)>;
 

@@ -6,7 +6,6 @@
 #include "uDeviceClass.h"
 #include "uDialogs.h"
 #include "uMain.h"
-#include "uMainOps.h"
 #include "uMyComPort.h"
 
 #include <QApplication>
@@ -52,7 +51,6 @@ void TMainBackup::ShowWarning(const QString &AText) { ::ShowWarning(AText); }
 void InitBackup(TfMain &AMain)
 {
     AMain.fBackup = new TMainBackup(AMain);
-    AMain.fOps->OpenBackupUpdate = [&AMain] { AMain.fBackup->Open(); };
 }
 
 bool TfMain::CanBackup()

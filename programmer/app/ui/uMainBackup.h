@@ -35,6 +35,6 @@ private:
     TfbackupDlg2 *fDlg;
 };
 
-// Creates the main window's three-step update (once, at the window's start) and attaches it to the
-// programming-page write.
+// Creates the main window's three-step update (once, at the window's start); the programming-page
+// write opens it.
 void InitBackup(TfMain &AMain);

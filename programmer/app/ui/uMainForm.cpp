@@ -67,6 +67,14 @@ QGroupBox *Group(QWidget *parent, const char *name, const QString &caption)
     return Named(new QGroupBox(caption, parent), name);
 }
 
+// Where the password panel stands on a programming page (the panel moves to the page shown).
+QWidget *PassHost(QWidget *parent, const char *name)
+{
+    auto *w = Named(new QWidget(parent), name);
+    (new QVBoxLayout(w))->setContentsMargins(0, 0, 0, 0);
+    return w;
+}
+
 QLabel *Buddy(QWidget *parent, const QString &text, QWidget *buddy)
 {
     auto *l = new QLabel(text, parent);
@@ -83,63 +91,47 @@ void TfMain::BuildMenu()
 {
     QMenuBar *bar = menuBar();
     miFile = Named(bar->addMenu(QStringLiteral("&Файл")), "miFile");
-    miOpenFile = miFile->addAction(QStringLiteral("Открыть..."));
-    miOpenFile->setObjectName(QStringLiteral("miOpenFile"));
+    miOpenFile = Named(miFile->addAction(QStringLiteral("Открыть...")), "miOpenFile");
     miOpenFile->setShortcut(QKeySequence::Open);
-    miSpace = miFile->addSeparator();
-    miSpace->setObjectName(QStringLiteral("miSpace"));
+    miSpace = Named(miFile->addSeparator(), "miSpace");
     miRecentEnd = miFile->addSeparator();
-    miExit = miFile->addAction(QStringLiteral("Выход"));
-    miExit->setObjectName(QStringLiteral("miExit"));
+    miExit = Named(miFile->addAction(QStringLiteral("Выход")), "miExit");
 
     N3 = Named(bar->addMenu(QStringLiteral("&Сервис")), "N3");
-    miCompareFiles = N3->addAction(QStringLiteral("Бинарное сравнение файлов"));
-    miCompareFiles->setObjectName(QStringLiteral("miCompareFiles"));
-    miAssoc = N3->addAction(QStringLiteral("Ассоциировать с *.cif"));
-    miAssoc->setObjectName(QStringLiteral("miAssoc"));
+    miCompareFiles = Named(N3->addAction(QStringLiteral("Бинарное сравнение файлов")), "miCompareFiles");
+    miAssoc = Named(N3->addAction(QStringLiteral("Ассоциировать с *.cif")), "miAssoc");
     miAssoc->setToolTip(QStringLiteral("Требуются права администратора"));
-    miAssoc2 = N3->addAction(QStringLiteral("Ассоциировать с *.jtag, *.jlink, ..."));
-    miAssoc2->setObjectName(QStringLiteral("miAssoc2"));
+    miAssoc2 = Named(N3->addAction(QStringLiteral("Ассоциировать с *.jtag, *.jlink, ...")), "miAssoc2");
     QAction *sep = N3->addSeparator();
     sep->setVisible(false);
-    miCalcPass = N3->addAction(QStringLiteral("Вычисление аварийного пароля"));
-    miCalcPass->setObjectName(QStringLiteral("miCalcPass"));
+    miCalcPass = Named(N3->addAction(QStringLiteral("Вычисление аварийного пароля")), "miCalcPass");
     miCalcPass->setVisible(false);
     miCommands = Named(N3->addMenu(QStringLiteral("Команды")), "miCommands");
     miCommands->addAction(QStringLiteral("Переход в режим программирования"));
     miCommands->addAction(QStringLiteral("Выход из режима программирования"));
     miCommands->addAction(QStringLiteral("Переход в режим преобразования интерфейсов"));
     miCommands->menuAction()->setVisible(false);
-    miTestWrite = N3->addAction(QStringLiteral("Тест записи прошивки..."));
-    miTestWrite->setObjectName(QStringLiteral("miTestWrite"));
+    miTestWrite = Named(N3->addAction(QStringLiteral("Тест записи прошивки...")), "miTestWrite");
     miTestWrite->setVisible(false);
     N3->addSeparator();
-    miOpenLogsDir = N3->addAction(QStringLiteral("Открыть папку с логами"));
-    miOpenLogsDir->setObjectName(QStringLiteral("miOpenLogsDir"));
-    miCheckIdent = N3->addAction(QStringLiteral("Проверить "));
-    miCheckIdent->setObjectName(QStringLiteral("miCheckIdent"));
+    miOpenLogsDir = Named(N3->addAction(QStringLiteral("Открыть папку с логами")), "miOpenLogsDir");
+    miCheckIdent = Named(N3->addAction(QStringLiteral("Проверить ")), "miCheckIdent");
     miCheckIdent->setVisible(false);
 
     N13 = Named(bar->addMenu(QStringLiteral("&Настройки")), "N13");
-    miComSett = N13->addAction(QStringLiteral("Параметры COM-порта"));
-    miComSett->setObjectName(QStringLiteral("miComSett"));
-    miEcho = N13->addAction(QStringLiteral("Эхоподавление"));
-    miEcho->setObjectName(QStringLiteral("miEcho"));
+    miComSett = Named(N13->addAction(QStringLiteral("Параметры COM-порта")), "miComSett");
+    miEcho = Named(N13->addAction(QStringLiteral("Эхоподавление")), "miEcho");
     miEcho->setCheckable(true);
-    miMultiProg = N13->addAction(QStringLiteral("Одновременная запись нескольких устройств"));
-    miMultiProg->setObjectName(QStringLiteral("miMultiProg"));
+    miMultiProg = Named(N13->addAction(QStringLiteral("Одновременная запись нескольких устройств")), "miMultiProg");
     miMultiProg->setCheckable(true);
     miMultiProg->setVisible(false);
-    miUseLog = N13->addAction(QStringLiteral("Логирование"));
-    miUseLog->setObjectName(QStringLiteral("miUseLog"));
+    miUseLog = Named(N13->addAction(QStringLiteral("Логирование")), "miUseLog");
     miUseLog->setCheckable(true);
 
     N2 = Named(bar->addMenu(QStringLiteral("&Справка")), "N2");
-    miHelp = N2->addAction(QStringLiteral("Помощь"));
-    miHelp->setObjectName(QStringLiteral("miHelp"));
+    miHelp = Named(N2->addAction(QStringLiteral("Помощь")), "miHelp");
     miHelp->setShortcut(QKeySequence::HelpContents);
-    miAbout = N2->addAction(QStringLiteral("О программе"));
-    miAbout->setObjectName(QStringLiteral("miAbout"));
+    miAbout = Named(N2->addAction(QStringLiteral("О программе")), "miAbout");
 }
 
 QWidget *TfMain::BuildPanel2()
@@ -271,9 +263,7 @@ void TfMain::BuildPages()
         lCifFN->setAccessibleName(QStringLiteral("Файл прошивки"));
         lCifFN->setFocusPolicy(Qt::StrongFocus);
         gbCifWrite->layout()->addWidget(lCifFN);
-        pCifPass = Named(new QWidget(tsCifProg), "pCifPass");
-        new QVBoxLayout(pCifPass);
-        pCifPass->layout()->setContentsMargins(0, 0, 0, 0);
+        pCifPass = PassHost(tsCifProg, "pCifPass");
         v->addLayout(buttons);
         v->addWidget(gbID, 1);
         v->addWidget(gbScheme);
@@ -302,9 +292,7 @@ void TfMain::BuildPages()
                                      QStringLiteral("Запрос версий загрузчика и программы"), TGlyph::Versions);
         bbMultiWrite = Named(new QPushButton(QStringLiteral("Загрузка программы"), tsCifMultiProg), "bbMultiWrite");
         bbMultiWrite->hide();
-        pMultiPass = Named(new QWidget(tsCifMultiProg), "pMultiPass");
-        new QVBoxLayout(pMultiPass);
-        pMultiPass->layout()->setContentsMargins(0, 0, 0, 0);
+        pMultiPass = PassHost(tsCifMultiProg, "pMultiPass");
         for (QWidget *w : std::initializer_list<QWidget *>{sbAddID, sbEditID, sbDelID, PngSpeedButton1, bbMultiWrite})
             bottom->addWidget(w);
         bottom->addStretch(1);
@@ -349,9 +337,7 @@ void TfMain::BuildPages()
         buttons->addStretch(1);
         gb63723 = Group(tsCif63723, "gb63723", QStringLiteral(" Файл прошивки "));
         new QHBoxLayout(gb63723);
-        p63723Pass = Named(new QWidget(tsCif63723), "p63723Pass");
-        new QVBoxLayout(p63723Pass);
-        p63723Pass->layout()->setContentsMargins(0, 0, 0, 0);
+        p63723Pass = PassHost(tsCif63723, "p63723Pass");
         v->addLayout(buttons);
         v->addLayout(procs, 1);
         v->addWidget(gb63723);

@@ -3,8 +3,9 @@
 
 #include "uCommonLogger.h"
 #include "uDialogs.h"
-#include "uFileTypes.h"
 #include "uMyComPort.h"
+#include "uProgramStart.h"
+#include "uShell.h"
 #include "uWizardRules.h"
 
 #include <QAction>
@@ -60,7 +61,7 @@ void TfMain::miOpenLogsDirClick()
 {
     const QString dir = TCommonLogger::GetFullDir(QStringLiteral("Logs")); // where the debug log goes
     if (QFileInfo(dir).isDir())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(dir));
+        ShellOpenFolder(dir);
     else
         ShowInfo(QStringLiteral("Директория с логами не найдена. Возможно логирование выключено"));
 }
@@ -79,12 +80,5 @@ void TfMain::miHelpClick()
 void TfMain::miAssocClick(const QString &AKey)
 {
     // The user's own scope needs no rights: the registration runs here, as an elevated start would.
-    const bool cif = AKey.compare(QStringLiteral("-regExt"), Qt::CaseInsensitive) == 0;
-    const QString err = RegExtensions(cif ? CifFileTypes() : JtagFileTypes(), QApplication::applicationFilePath());
-    if (err.isEmpty())
-        return;
-    if (cif)
-        ShowWarning(err);
-    else
-        ShowWarningBox(err);
+    (void)RegisterFileTypes(AKey.compare(QStringLiteral("-regExt"), Qt::CaseInsensitive) == 0); // a failure is shown
 }

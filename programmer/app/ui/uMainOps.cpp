@@ -34,7 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QThread>
@@ -365,17 +364,13 @@ void TfMain::WriteWithConfirm()
     if (page == tsCifProg && !loader && CanBackup()) {
         if (!ParseInt64(eID->text()))
             bbGetIDClick();
-        if (ParseInt64(eID->text()) && fOps->OpenBackupUpdate)
-            fOps->OpenBackupUpdate();
-        else if (!ParseInt64(eID->text()))
+        if (ParseInt64(eID->text()))
+            fBackup->Open();
+        else
             ShowWarning(QStringLiteral("Введите ID-номер устройства"));
         return;
     }
-    QMessageBox box(QMessageBox::Question, wr::kAskCaption, WriteConfirmText(loader),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    if (zdlg::ExecModal(box) != QMessageBox::Yes)
+    if (!AskYesNo(WriteConfirmText(loader), wr::kAskCaption))
         return;
     if (page == tsCifProg)
         bbWriteClick();

@@ -1,6 +1,6 @@
 #pragma once
 // What the programming-page operations keep beside the main window: the pass-through mode, the
-// stamp shown, the menu of the two-processor read-back, the hand-over to the three-step update.
+// stamp shown, the menu of the two-processor read-back.
 
 #include "uOverMode.h"
 #include "uProgress.h"
@@ -49,10 +49,6 @@ public:
     // The last report window opened (it frees itself when closed).
     TfVerInfo *LastReport() const { return fReport; }
     void SetLastReport(TfVerInfo *A) { fReport = A; }
-
-    // Opens the three-step update; set by the three-step window once it exists (CanBackup is false
-    // until then, so nothing calls it).
-    std::function<void()> OpenBackupUpdate;
 
     // The read-back of one device: the ID and versions texts of its fields.
     void ReadBack(const QString &AIdText, const QString &AVersText);

@@ -53,8 +53,8 @@ void TfMain::GoTo(QWidget *APage, int AStep)
 void TfMain::bbNextClick()
 {
     QWidget *page = ActivePage();
-    if (bbNext->property("Tag").toInt() == 1) {
-        WriteWithConfirm();
+    if (IsProgPage(page)) {
+        WriteWithConfirm(); // "Далее" reads "Запись" there
     } else if (page == tsSelectDevice) {
         LeaveDevicePage();
     } else if (page == tsComPort) {
@@ -106,8 +106,7 @@ void TfMain::LeaveDevicePage()
     if (chosen == pmdNone)
         return;
     SetClassCodeOfFile(chosen);
-    fStep += 1;
-    PageControl1->setCurrentWidget(tsComPort);
+    GoTo(tsComPort, fStep + 1);
     frPmP->Prepare(chosen);
     eCifFN->setReadOnly(false);
     chOverMode->setVisible(OverModeVisible(chosen));
@@ -168,20 +167,19 @@ void TfMain::LeavePortPage()
         return;
     }
     const TProgPage which = ChooseProgPage(miMultiProg->isChecked(), fDevList->CurDev(), fDevList->CurDevType());
-    fStep += 1;
     switch (which) {
     case TProgPage::Multi:
         PlaceFileLabel(gbCifMultiWrite);
-        PageControl1->setCurrentWidget(tsCifMultiProg);
+        GoTo(tsCifMultiProg, fStep + 1);
         break;
     case TProgPage::Single:
         gbScheme->setVisible(SchemeShown(fDevList->CurDev(), fDevList->CurDevType()));
         PlaceFileLabel(gbCifWrite);
-        PageControl1->setCurrentWidget(tsCifProg);
+        GoTo(tsCifProg, fStep + 1);
         break;
     case TProgPage::TwoProc:
         PlaceFileLabel(gb63723);
-        PageControl1->setCurrentWidget(tsCif63723);
+        GoTo(tsCif63723, fStep + 1);
         break;
     }
 }
@@ -270,7 +268,6 @@ void TfMain::PageControl1Change()
         bbNext->setToolTip(QStringLiteral("Запись программы в устройство"));
         bbNext->setIcon(Glyph(TGlyph::Write));
         bbNext->setLayoutDirection(Qt::LeftToRight);
-        bbNext->setProperty("Tag", 1);
         const QPushButton *write = page == tsCifProg ? bbWrite : page == tsCifMultiProg ? bbMultiWrite : bbWrite63723;
         bbNext->setEnabled(write->isEnabled());
     } else {
@@ -278,7 +275,6 @@ void TfMain::PageControl1Change()
         bbNext->setToolTip(QStringLiteral("Переход к следующему шагу"));
         bbNext->setIcon(Glyph(TGlyph::Next));
         bbNext->setLayoutDirection(Qt::RightToLeft);
-        bbNext->setProperty("Tag", 0);
         bbNext->setEnabled(true);
         // 9.
         StopOverKeepAlive();

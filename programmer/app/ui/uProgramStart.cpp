@@ -11,19 +11,6 @@
 
 namespace {
 
-int Register(const TCmdLine &ACmd)
-{
-    const bool cif = ACmd.Action == TStartAction::RegExt;
-    const QString err = RegExtensions(cif ? CifFileTypes() : JtagFileTypes(), QApplication::applicationFilePath());
-    if (!err.isEmpty()) {
-        if (cif)
-            ShowWarning(err);
-        else
-            ShowWarningBox(err);
-    }
-    return err.isEmpty() ? 0 : 1;
-}
-
 // A second start hands its file over and ends; the first instance's answer comes back as a posted
 // message that nobody here waits for.
 int HandOver(const TCmdLine &ACmd)
@@ -40,6 +27,18 @@ int HandOver(const TCmdLine &ACmd)
 }
 
 } // namespace
+
+bool RegisterFileTypes(bool ACif)
+{
+    const QString err = RegExtensions(ACif ? CifFileTypes() : JtagFileTypes(), QApplication::applicationFilePath());
+    if (err.isEmpty())
+        return true;
+    if (ACif)
+        ShowWarning(err);
+    else
+        ShowWarningBox(err);
+    return false;
+}
 
 void ServeInstance(TMessageWindow &AInstance, TfMain &AMain)
 {
@@ -61,7 +60,7 @@ int RunProgrammer(QApplication &AApp, const QStringList &AArgs)
 {
     const TCmdLine cmd = ParseCommandLine(AArgs);
     if (cmd.Action != TStartAction::Normal)
-        return Register(cmd); // also while another instance runs
+        return RegisterFileTypes(cmd.Action == TStartAction::RegExt) ? 0 : 1; // also while another instance runs
     TMessageWindow instance(InstanceName());
     if (!instance.Listening())
         return HandOver(cmd);

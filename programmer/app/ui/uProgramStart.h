@@ -8,6 +8,10 @@ class QApplication;
 class TMessageWindow;
 class TfMain;
 
+// Registers the firmware file type (ACif) or the in-circuit ones for this program, as the command
+// line and the menu ask; a failure is shown. True on success.
+[[nodiscard]] bool RegisterFileTypes(bool ACif);
+
 // The first instance's endpoint hands a file from a second start to the window and posts the answer
 // (0 taken, 2 busy) back to the sender's window.
 void ServeInstance(TMessageWindow &AInstance, TfMain &AMain);
