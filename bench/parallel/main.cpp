@@ -3,6 +3,7 @@
 // single write's elapsed time, the parallel write's, and the ratio of the parallel write over the
 // slowest single one (goal <= 1.10: the ports do not wait for each other).
 //   bench_parallel [--devsim PATH] [--cli PATH] [--size BYTES]
+#include "uBenchArgs.h"
 #include "uTestFiles.h"
 
 #include <QCoreApplication>
@@ -20,12 +21,6 @@ namespace {
 
 constexpr int kPorts = 4;
 const QString kLine = QStringLiteral("115200-8-N-1");
-
-QString argValue(const QStringList &args, const QString &name, const QString &fallback)
-{
-    const int i = int(args.indexOf(name));
-    return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
-}
 
 struct TSim
 {
