@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -79,10 +78,8 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     const QString cif = dir.filePath(QStringLiteral("bench.cif"));
-    QFile f(cif);
-    if (!f.open(QIODevice::WriteOnly) || f.write(SampleCif(size)) < 0)
+    if (!PutFile(cif, SampleCif(size)))
         return 1;
-    f.close();
     std::vector<TSim> sims(kPorts);
     for (int i = 0; i < kPorts; ++i)
         if (!startSim(sims[size_t(i)], devsim, 701 + i)) {
