@@ -224,6 +224,7 @@ QString CliMaskedLine(const QStringList &argv, const QVector<TCliOptionSpec> &gl
 
 namespace {
 
+// The words CliArguments could not keep.
 QSet<QString> &lossyWords()
 {
     static QSet<QString> words;
@@ -255,11 +256,9 @@ QStringList CliArguments(int argc, char **argv)
     return words;
 }
 
-bool CliWordIsLossy(const QString &word) { return lossyWords().contains(word); }
-
 QString CliLossyNameError(const QString &word)
 {
-    if (!CliWordIsLossy(word))
+    if (!lossyWords().contains(word))
         return {};
     return word + QStringLiteral(": имя файла не в кодировке системы; укажите имя нового файла в ней");
 }

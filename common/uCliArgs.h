@@ -75,9 +75,8 @@ QString CliHelp(const QString &program, const QString &synopsis, const QVector<T
 // names an existing file, that file is opened by its very bytes and the word becomes a name of the
 // open file (/proc/self/fd/N), so reading it works as with any other name.
 QStringList CliArguments(int argc, char **argv);
-// A word that CliArguments could not keep: a file of that name cannot be created or found.
-bool CliWordIsLossy(const QString &word);
-// The refusal of a file to be written under such a name; empty for any other.
+// The refusal of a file to be written under a name CliArguments could not keep (no file of that name
+// can be created or found); empty for any other.
 QString CliLossyNameError(const QString &word);
 
 // The command line as a log shows it: secret values replaced by "***".

@@ -81,32 +81,38 @@ template <class E> bool parseWord(const QString &Text, const QStringList &Names,
 
 using TSetter = std::function<bool(const QString &, TCmdInfo &)>;
 
+template <class E> TSetter word(E TCmdInfo::*Field, const QStringList &Names)
+{
+    return [Field, &Names](const QString &v, TCmdInfo &i) { return parseWord(v, Names, i.*Field); };
+}
+
+template <class T> TSetter number(T TCmdInfo::*Field)
+{
+    return [Field](const QString &v, TCmdInfo &i) { return parseNumber(v, i.*Field); };
+}
+
+TSetter text(QString TCmdInfo::*Field)
+{
+    return [Field](const QString &v, TCmdInfo &i) {
+        i.*Field = v;
+        return true;
+    };
+}
+
 const QMap<QString, TSetter> &setters()
 {
     static const QMap<QString, TSetter> m{
-        {QStringLiteral("op"), [](const QString &v, TCmdInfo &i) { return parseWord(v, CmdOperationNames(), i.op); }},
-        {QStringLiteral("dev"), [](const QString &v, TCmdInfo &i) { return parseWord(v, CmdDeviceNames(), i.dev); }},
-        {QStringLiteral("proto"), [](const QString &v, TCmdInfo &i) { return parseWord(v, CmdProtoNames(), i.proto); }},
-        {QStringLiteral("timeout"), [](const QString &v, TCmdInfo &i) { return parseNumber(v, i.timeout); }},
-        {QStringLiteral("id"), [](const QString &v, TCmdInfo &i) { return parseNumber(v, i.id); }},
-        {QStringLiteral("apass"), [](const QString &v, TCmdInfo &i) { return parseNumber(v, i.apass); }},
-        {QStringLiteral("upass"), [](const QString &v, TCmdInfo &i) { return parseNumber(v, i.upass); }},
-        {QStringLiteral("wnd"), [](const QString &v, TCmdInfo &i) { return parseNumber(v, i.wnd); }},
-        {QStringLiteral("port"),
-         [](const QString &v, TCmdInfo &i) {
-             i.port = v;
-             return true;
-         }},
-        {QStringLiteral("log"),
-         [](const QString &v, TCmdInfo &i) {
-             i.logdir = v;
-             return true;
-         }},
-        {QStringLiteral("file"),
-         [](const QString &v, TCmdInfo &i) {
-             i.fileName = v;
-             return true;
-         }},
+        {QStringLiteral("op"), word(&TCmdInfo::op, CmdOperationNames())},
+        {QStringLiteral("dev"), word(&TCmdInfo::dev, CmdDeviceNames())},
+        {QStringLiteral("proto"), word(&TCmdInfo::proto, CmdProtoNames())},
+        {QStringLiteral("timeout"), number(&TCmdInfo::timeout)},
+        {QStringLiteral("id"), number(&TCmdInfo::id)},
+        {QStringLiteral("apass"), number(&TCmdInfo::apass)},
+        {QStringLiteral("upass"), number(&TCmdInfo::upass)},
+        {QStringLiteral("wnd"), number(&TCmdInfo::wnd)},
+        {QStringLiteral("port"), text(&TCmdInfo::port)},
+        {QStringLiteral("log"), text(&TCmdInfo::logdir)},
+        {QStringLiteral("file"), text(&TCmdInfo::fileName)},
     };
     return m;
 }

@@ -3,6 +3,7 @@
 // Prints the elapsed time against the wire-time minimum (goal: at most 1.03) and the exchanges that
 // ended by time-out (goal: 0 on a healthy line, beyond the absent IDs the nozzle scan must try).
 //   backup_image [--devsim PATH] [--nozzles N] [--timeout MS]
+#include "uBenchArgs.h"
 #include "uCommonActionQueue.h"
 #include "uCommonEntityTree.h"
 #include "uDev624K.h"
@@ -52,12 +53,6 @@ public:
     qint64 fBytes = 0;
     int fExchanges = 0, fTimeouts = 0, fScanTimeouts = 0;
 };
-
-QString argValue(const QStringList &args, const QString &name, const QString &fallback)
-{
-    const int i = int(args.indexOf(name));
-    return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
-}
 
 int fail(const QString &text)
 {

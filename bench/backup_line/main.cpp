@@ -2,6 +2,7 @@
 // pacing the line both ways. Each reply is complete at its check byte, so the run should take
 // hardly longer than the bytes need on the wire (goal: at most 1.03 of it).
 //   backup_line [--devsim PATH] [--nozzles N] [--rounds N]
+#include "uBenchArgs.h"
 #include "uProto20.h"
 
 #include <QCoreApplication>
@@ -30,12 +31,6 @@ public:
     qint64 fBytes = 0;
     int fExchanges = 0;
 };
-
-QString argValue(const QStringList &args, const QString &name, const QString &fallback)
-{
-    const int i = int(args.indexOf(name));
-    return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
-}
 
 int fail(const QString &text)
 {

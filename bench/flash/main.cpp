@@ -5,6 +5,7 @@
 // simulated time, their ratio against its goal, and the CPU time this process used (goal <= 5 % of
 // the elapsed time).
 //   bench_flash [--devsim PATH] [--program-delay MS] [--only TEXT (runs whose title holds TEXT)]
+#include "uBenchArgs.h"
 #include "uMyComPort.h"
 #include "uProtocol.h"
 
@@ -25,12 +26,6 @@ namespace {
 
 constexpr double kBitsPerChar = 10; // 8-N-1
 constexpr uint32_t kRC = 1000;
-
-QString argValue(const QStringList &args, const QString &name, const QString &fallback)
-{
-    const int i = int(args.indexOf(name));
-    return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
-}
 
 double cpuSeconds()
 {

@@ -3,11 +3,11 @@
 // single write's elapsed time, the parallel write's, and the ratio of the parallel write over the
 // slowest single one (goal <= 1.10: the ports do not wait for each other).
 //   bench_parallel [--devsim PATH] [--cli PATH] [--size BYTES]
+#include "uBenchArgs.h"
 #include "uTestFiles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -20,12 +20,6 @@ namespace {
 
 constexpr int kPorts = 4;
 const QString kLine = QStringLiteral("115200-8-N-1");
-
-QString argValue(const QStringList &args, const QString &name, const QString &fallback)
-{
-    const int i = int(args.indexOf(name));
-    return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
-}
 
 struct TSim
 {
@@ -84,10 +78,8 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     const QString cif = dir.filePath(QStringLiteral("bench.cif"));
-    QFile f(cif);
-    if (!f.open(QIODevice::WriteOnly) || f.write(SampleCif(size)) < 0)
+    if (!PutFile(cif, SampleCif(size)))
         return 1;
-    f.close();
     std::vector<TSim> sims(kPorts);
     for (int i = 0; i < kPorts; ++i)
         if (!startSim(sims[size_t(i)], devsim, 701 + i)) {

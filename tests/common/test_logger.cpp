@@ -1,6 +1,7 @@
 // The logs in a temporary folder: naming, limits, pending lines, hex dumps, encodings.
 #include "uCommonLogger.h"
 #include "uSmallDisk.h"
+#include "uTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -148,11 +149,7 @@ TEST_F(LogDir, TakenNameGetsTheNextNumber)
         SCOPED_TRACE(int(planted));
         QTemporaryDir box;
         const QString victim = box.filePath(QStringLiteral("victim"));
-        {
-            QFile v(victim);
-            ASSERT_TRUE(v.open(QIODevice::WriteOnly));
-            v.write("victim\n");
-        }
+        ASSERT_TRUE(PutFile(victim, "victim\n"));
         const QString logs = box.filePath(QStringLiteral("logs"));
         TCommonLogger other(logs, QStringLiteral("p_"), true);
         TCommonLogger log(logs, QStringLiteral("p_"), true);
@@ -169,12 +166,8 @@ TEST_F(LogDir, TakenNameGetsTheNextNumber)
         log.AddStrSimple(QStringLiteral("mine"));
         other.AddStrSimple(QStringLiteral("other again"));
         ASSERT_TRUE(log.CurrentFile().endsWith(QStringLiteral("_2.txt"))) << log.CurrentFile().toStdString();
-        QFile mine(log.CurrentFile());
-        ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
-        EXPECT_EQ(mine.readAll(), QByteArray("mine\r\n"));
-        QFile v(victim);
-        ASSERT_TRUE(v.open(QIODevice::ReadOnly));
-        EXPECT_EQ(v.readAll(), QByteArray("victim\n"));
+        EXPECT_EQ(FileBytesOr(log.CurrentFile()), QByteArray("mine\r\n"));
+        EXPECT_EQ(FileBytesOr(victim), QByteArray("victim\n"));
         EXPECT_FALSE(QFile::exists(box.filePath(QStringLiteral("none"))));
     }
 }
@@ -185,19 +178,13 @@ TEST_F(LogDir, FixedNameAppendsAndNeverFollowsALink)
 {
     QDir().mkpath(dir());
     const QString victim = tmp.filePath(QStringLiteral("victim"));
-    {
-        QFile v(victim);
-        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
-        v.write("victim\n");
-    }
+    ASSERT_TRUE(PutFile(victim, "victim\n"));
     ASSERT_TRUE(QFile::link(victim, dir() + QStringLiteral("/link.txt")));
     TCommonLogger viaLink(dir(), QStringLiteral("l_"), true);
     viaLink.SetFileName(QStringLiteral("link.txt"));
     viaLink.AddStrSimple(QStringLiteral("x"));
     EXPECT_FALSE(viaLink.IsOpened());
-    QFile v(victim);
-    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
-    EXPECT_EQ(v.readAll(), QByteArray("victim\n"));
+    EXPECT_EQ(FileBytesOr(victim), QByteArray("victim\n"));
 
     TCommonLogger a(dir(), QStringLiteral("a_"), true);
     TCommonLogger b(dir(), QStringLiteral("b_"), true);
