@@ -2,7 +2,6 @@
 
 #include "uCommonDriver.h"
 #include "uDefaultPass.h"
-#include "uDev624K.h"
 #include "uProto2N.h"
 
 #include <limits>

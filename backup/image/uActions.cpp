@@ -1,6 +1,6 @@
 #include "uActions.h"
 
-#include "uProto2N.h"
+#include "uProto20.h"
 #include "uTypeTable.h"
 
 #include <QElapsedTimer>
@@ -203,9 +203,9 @@ TErrCode TBaseImageAction::ChooseProto()
 void TBaseImageAction::UseProto(bool Is2N)
 {
     // The plain protocol of the kind the device answered to; the large-dose variant gives way too.
-    auto plain = CreateProtoByIndex(Is2N ? 2 : 1, fProto->Canal());
-    if (plain && plain->Code() != fProto->Code())
-        SetHandledProto(std::move(plain));
+    const TProtoRow *plain = ProtoRowByIndex(Is2N ? 2 : 1);
+    if (plain && plain->code != fProto->Code())
+        SetHandledProto(plain->create(fProto->Canal()));
     P()->SetWideDose(fInfo.WideDose);
 }
 

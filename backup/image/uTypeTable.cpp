@@ -109,12 +109,18 @@ int ProtoIndex(const TProto *AProto)
     return r ? r->imageIndex : 0;
 }
 
-std::unique_ptr<TProto> CreateProtoByIndex(int Index, TCanal *ACanal)
+const TProtoRow *ProtoRowByIndex(int Index)
 {
     for (const TProtoRow &r : ProtoRows())
         if (Index > 0 && r.imageIndex == Index)
-            return r.create(ACanal);
+            return &r;
     return nullptr;
+}
+
+std::unique_ptr<TProto> CreateProtoByIndex(int Index, TCanal *ACanal)
+{
+    const TProtoRow *r = ProtoRowByIndex(Index);
+    return r ? r->create(ACanal) : nullptr;
 }
 
 std::unique_ptr<TDevice> CreateDeviceByIndex(int Index)

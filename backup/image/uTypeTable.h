@@ -54,6 +54,8 @@ QString ProtoCodesText();
 
 // TProto20 and TProto20bd -> 1, TProto2N -> 2, none -> 0.
 int ProtoIndex(const TProto *AProto);
+// The row an image's index creates (1: 2.0, 2: 2-Н); nullptr for any other index.
+const TProtoRow *ProtoRowByIndex(int Index);
 // 1 -> TProto20, 2 -> TProto2N on the channel; nullptr for any other index.
 std::unique_ptr<TProto> CreateProtoByIndex(int Index, TCanal *ACanal);
 // 1 -> TDev624K, 2 -> TDev624K1E (with a queue); nullptr for any other index.

@@ -4,11 +4,14 @@
 #include "uCallerLink.h"
 #include "uCmdApply.h"
 #include "uCompletion.h"
+#include "uDefaultPass.h"
 #include "uOperationLog.h"
 #include "uPrepareDriver.h"
+#include "uSettingsHome.h"
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
@@ -160,6 +163,7 @@ TEST(Completion, TextsAndExitCodes)
 
 TEST(Fields, EmptyFieldsStandForTheDefaults)
 {
+    TSettingsHome home; // the factory values, whatever the user running the tests has set
     const struct
     {
         QString id, apass, upass;
@@ -192,4 +196,37 @@ TEST(Fields, EmptyFieldsStandForTheDefaults)
     EXPECT_EQ(CmdCalibPassForField(5803), 0);
     EXPECT_EQ(CmdCalibPassForField(-4), 0);
     EXPECT_EQ(CmdCalibPassForField(1234), 1234);
+}
+
+// A fleet whose controllers were given other passwords sets them once; an empty field then stands
+// for those. A setting that is no number, or 0, leaves the factory value.
+TEST(Fields, SettingsReplaceTheFactoryPasswords)
+{
+    TSettingsHome home;
+    const struct
+    {
+        QVariant admin, calib;
+        uint32_t wantAdmin, wantCalib;
+    } cases[] = {
+        {QStringLiteral("1111"), QStringLiteral(" 2222 "), 1111, 2222},
+        {QStringLiteral("1111"), {}, 1111, kFactoryCalibPass},
+        {QStringLiteral("abc"), QStringLiteral("0"), kFactoryAdminPass, kFactoryCalibPass},
+    };
+    for (const auto &c : cases) {
+        QSettings settings(QStringLiteral("Zirel"), QStringLiteral("ZirelBackupUtility"));
+        for (const auto &[key, value] : {std::pair{kDefaultAdminPassSetting, c.admin}, std::pair{kDefaultCalibPassSetting, c.calib}})
+            if (value.isValid())
+                settings.setValue(key, value);
+            else
+                settings.remove(key);
+        settings.sync();
+        TPassRec pass;
+        uint64_t id = 0;
+        QString bad;
+        ASSERT_TRUE(FieldsToDevice(TDriverSetup{}, pass, id, bad)) << bad.toStdString();
+        EXPECT_EQ(pass.Admin(), c.wantAdmin) << c.admin.toString().toStdString();
+        EXPECT_EQ(pass.Calib(), c.wantCalib) << c.calib.toString().toStdString();
+        // A calibration password the field would only repeat is shown as none.
+        EXPECT_EQ(CmdCalibPassForField(int32_t(c.wantCalib)), 0);
+    }
 }

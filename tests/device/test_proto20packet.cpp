@@ -305,8 +305,7 @@ TEST(Proto20Fuzz, DecoderAndValueParserTakeAnyBytes)
             rx.append(structured ? alphabet[int(rng() % alphabet.size())] : char(rng()));
         if (structured && rng() % 2)
             rx = TProto20::FinalizePacket(rx, 0, 0);
-        const char *sent[] = {"N<", "N^x", "N", "N^", "LQ673", "LR3", "MQ443A1", "6"};
-        const QString problem = ExerciseReply(sent[rng() % std::size(sent)], rx);
+        const QString problem = ExerciseReply(kExerciseSent[rng() % std::size(kExerciseSent)], rx);
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
         QByteArray data;
         (void)p20::DecodeReply(rx, data);

@@ -6,6 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
+// The command texts the replies are held against: short and extended reads, a relative read, a
+// write, the totalizers and a command that names no code.
+inline const QByteArray kExerciseSent[] = {"N<", "N^x", "N", "N^", "LQ673", "LR3", "MQ443A1", "6", "W1?"};
+
 // Empty when the decoders kept their promises; otherwise what went wrong. `sent` is the command
 // text the reply is held against.
 inline QString ExerciseReply(const QByteArray &sent, const QByteArray &rx)

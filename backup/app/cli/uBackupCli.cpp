@@ -19,6 +19,15 @@ TErrCode usage(const QString &text) { return TErrCode::Text(text); }
 
 TCliOptionSpec switchOption(const QString &help) { return CliText(QStringLiteral("--switch"), help); }
 
+// The answer --switch gives; nothing when it is not given (TBackupCli::Check refused a bad one).
+std::optional<int> switchAnswer(const TCliCall &call)
+{
+    std::optional<int> sw;
+    if (call.has(QStringLiteral("--switch")))
+        (void)TImageCli::ParseSwitch(call.value(QStringLiteral("--switch")), sw);
+    return sw;
+}
+
 } // namespace
 
 TBackupCli::TBackupCli() : fOut(stdout), fErr(stderr)
@@ -146,8 +155,9 @@ TCliStep TBackupCli::Check(const TCliCall &call)
     const QString file = call.args.value(0);
     if (call.name == QLatin1String("save")) {
         // One rule with a firmware read: the image's folder is created before the device is read.
-        if (!CliLossyNameError(file).isEmpty())
-            return TCliStep::Fail(CliLossyNameError(file), outcome::exNotSaved);
+        const QString lossy = CliLossyNameError(file);
+        if (!lossy.isEmpty())
+            return TCliStep::Fail(lossy, outcome::exNotSaved);
         const QFileInfo fi(file);
         const QString why = fi.isDir() ? QStringLiteral("это папка, а не файл") : CheckWritableDir(fi.absolutePath());
         if (!why.isEmpty())
@@ -354,20 +364,14 @@ TErrCode TBackupCli::imageDone(int exitCode)
 
 TErrCode TBackupCli::cmdSave(const TCliCall &call)
 {
-    std::optional<int> sw;
-    if (call.has(QStringLiteral("--switch")))
-        (void)TImageCli::ParseSwitch(call.value(QStringLiteral("--switch")), sw); // checked before the run
     TImageCli image(*fProto, fOut, fErr, fId.value_or(0));
-    return imageDone(image.Save(call.args[0], call.has(QStringLiteral("--suppress-errors")), sw));
+    return imageDone(image.Save(call.args[0], call.has(QStringLiteral("--suppress-errors")), switchAnswer(call)));
 }
 
 TErrCode TBackupCli::cmdRestore(const TCliCall &call)
 {
-    std::optional<int> sw;
-    if (call.has(QStringLiteral("--switch")))
-        (void)TImageCli::ParseSwitch(call.value(QStringLiteral("--switch")), sw); // checked before the run
     TImageCli image(*fProto, fOut, fErr, fId.value_or(0));
-    return imageDone(image.Restore(call.args[0], sw));
+    return imageDone(image.Restore(call.args[0], switchAnswer(call)));
 }
 
 TErrCode TBackupCli::cmdHiddenAll(const TCliCall &)

@@ -341,8 +341,6 @@ void TfMain::ShowLine(const QString &Line, bool Replace)
 {
     if (Replace && !mLog->document()->isEmpty()) {
         QTextCursor c(mLog->document()->lastBlock());
-        c.select(QTextCursor::BlockUnderCursor);
-        c.movePosition(QTextCursor::StartOfBlock);
         c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         c.insertText(Line);
     } else

@@ -207,9 +207,10 @@ void TfMain::applyCmdLine(bool Hidden)
 {
     TCmdInfo info;
     const bool valid = TCmdInfo::FromCmdLine(ArgsToCmdLine(fArgs.first(), fArgs.mid(1)), info);
-    if (info.wnd != 0)
+    if (info.wnd != 0) {
         fCaller = std::make_unique<TCallerLink>(info.wnd, fMsgWnd.Handle());
-    fOpLog = std::make_unique<TOperationLog>(fLog, *this, *fCaller);
+        fOpLog = std::make_unique<TOperationLog>(fLog, *this, *fCaller); // the log speaks to the new caller
+    }
     if (!valid) {
         Log(kBadCmdLine);
         fExitCode = outcome::exFailed;

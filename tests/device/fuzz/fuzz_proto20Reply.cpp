@@ -8,8 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    static const QByteArray kSent[] = {"N<", "N^x", "N", "N^", "LQ673", "LR3", "MQ443A1", "6", "W1?"};
-    const QByteArray &sent = kSent[data[0] % std::size(kSent)];
+    const QByteArray &sent = kExerciseSent[data[0] % std::size(kExerciseSent)];
     const QByteArray rx(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const QString problem = ExerciseReply(sent, rx);
     if (!problem.isEmpty()) {
