@@ -1,5 +1,6 @@
 #include "ufrBackup.h"
 
+#include "uBackupImageName.h"
 #include "uStepIcon.h"
 
 #include <QApplication>
@@ -155,7 +156,7 @@ void TfrStep::SetState(TfrState AState)
     pTitle->setPalette(tp);
     lValue2->setText(QString::fromUtf16(look.status));
     if (AState == frsSkipped)
-        lValue1->setText(QStringLiteral("<отсуствует>"));
+        lValue1->setText(kImageAbsent);
     if (AState == frsProgress) {
         ProgressBar1->setValue(0);
         ProgressBar1->setVisible(true);
