@@ -6,6 +6,7 @@
 #include "uDispenserState.h"
 #include "uProgrammerLine.h"
 #include "uThBackup.h"
+#include "uWaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -46,17 +47,13 @@ protected:
     }
     bool waitEnd(TBackupJobs &jobs)
     {
-        QDeadlineTimer deadline(120000);
-        while ((!end || jobs.Running()) && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        (void)WaitFor([&] { return end && !jobs.Running(); }, 120000);
         return end.has_value();
     }
     // The working program comes up silent once the loader is left.
     bool silenceOnceWorking()
     {
-        QDeadlineTimer deadline(10000);
-        while (sim.command(QStringLiteral("mode")) != QStringLiteral("MODE working") && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        (void)WaitFor([&] { return sim.command(QStringLiteral("mode")) == QStringLiteral("MODE working"); }, 10000);
         return sim.command(QStringLiteral("silent on")) == QStringLiteral("SILENT ON");
     }
     void expectBackInProgrammingMode()
