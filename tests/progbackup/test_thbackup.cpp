@@ -2,7 +2,6 @@
 // mode are handed to the utility and always taken back, whatever became of the utility.
 #include "uBackupJob.h"
 #include "uDevsim.h"
-#include "uDialogSeam.h"
 #include "uDispenserState.h"
 #include "uProgrammerLine.h"
 #include "uThBackup.h"
@@ -29,14 +28,10 @@ class Runner : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The utility asks for the "Юстировка" switch; this device has none ("Отмена").
-        qputenv(zdlg::kDialogAnswersVar, "0");
         ASSERT_TRUE(sim.ok()) << sim.error().toStdString();
         ASSERT_EQ(line.Enter(sim.path()), QString());
         ASSERT_EQ(sim.command(QStringLiteral("mode")), QStringLiteral("MODE loader"));
     }
-    void TearDown() override { qunsetenv(zdlg::kDialogAnswersVar); }
-
     [[nodiscard]] QString start(TBackupJobs &jobs, TCmdOperation op)
     {
         info.dev = zcmd::dv624K;
@@ -63,6 +58,7 @@ protected:
         EXPECT_EQ(sim.command(QStringLiteral("mode")), QStringLiteral("MODE loader"));
     }
 
+    TNoSwitchAnswer switchAnswer;
     TDevsim sim{DispenserArgs(QStringLiteral("100600"))};
     TProgrammerLine line;
     QTemporaryDir dir;

@@ -36,17 +36,11 @@ void inWorkingProgram(TPagesRig &rig, const std::function<void()> &job)
     ASSERT_EQ(w.DevList().EnterProgramMode(0, QString()), QString());
 }
 
-struct TUtilitySwitchAnswer {
-    // The utility asks for the "Юстировка" switch; this device has none ("Отмена").
-    TUtilitySwitchAnswer() { qputenv("ZRL_DIALOG_ANSWERS", "0"); }
-    ~TUtilitySwitchAnswer() { qunsetenv("ZRL_DIALOG_ANSWERS"); }
-};
-
 } // namespace
 
 TEST(Update, SaveWriteRestoreFromTheMainWindow)
 {
-    TUtilitySwitchAnswer switchAnswer;
+    TNoSwitchAnswer switchAnswer;
     TPagesRig rig(dispenserWithVersions(QStringLiteral("К1-1-2 v3.14")), QStringLiteral("dispenser"));
     ASSERT_TRUE(rig.ok());
     TfMain &w = rig.w();

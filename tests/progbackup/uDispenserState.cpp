@@ -1,6 +1,7 @@
 #include "uDispenserState.h"
 
 #include "uDevsim.h"
+#include "uDialogSeam.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,3 +61,7 @@ QStringList DispenserArgs(const QString &id)
             QStringLiteral("--class"), QStringLiteral("OU"), QStringLiteral("--apass"), QString::fromLatin1(kDispenserApass),
             QStringLiteral("--upass"), QString::fromLatin1(kDispenserUpass)};
 }
+
+TNoSwitchAnswer::TNoSwitchAnswer() { qputenv(zdlg::kDialogAnswersVar, "0"); }
+
+TNoSwitchAnswer::~TNoSwitchAnswer() { qunsetenv(zdlg::kDialogAnswersVar); }

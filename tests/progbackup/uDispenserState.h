@@ -19,3 +19,12 @@ QStringList NozzleDifferences(const QJsonArray &before, const QJsonArray &after)
 QStringList DispenserArgs(const QString &id);
 inline constexpr char kDispenserApass[] = "740219";
 inline constexpr char kDispenserUpass[] = "5803";
+
+// The utility asks for the "Юстировка" switch; this device has none: while this lives, the dialog seam
+// answers "Отмена" in every process started from here.
+struct TNoSwitchAnswer {
+    TNoSwitchAnswer();
+    ~TNoSwitchAnswer();
+    TNoSwitchAnswer(const TNoSwitchAnswer &) = delete;
+    TNoSwitchAnswer &operator=(const TNoSwitchAnswer &) = delete;
+};
