@@ -2,7 +2,6 @@
 // the window does when a step cannot go on.
 #include "uCallerLink.h"
 #include "uCanBackup.h"
-#include "uCliRun.h"
 #include "uDialogSeam.h"
 #include "uDispenserState.h"
 #include "uSmallDisk.h"
@@ -28,18 +27,6 @@
 
 namespace {
 
-void setNonFactoryValues(TDevsim &sim, const QString &logs)
-{
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("BACKUP_APASS"), QString::fromLatin1(kDispenserApass));
-    const TRun r = runProgram(backupCliPath(), {QStringLiteral("--port"), sim.path(), QStringLiteral("--id"),
-                                                QStringLiteral("100600"), QStringLiteral("--log"), logs, QStringLiteral("set"),
-                                                QStringLiteral("0x35"), QStringLiteral("135"), QStringLiteral("set"),
-                                                QStringLiteral("0x37"), QStringLiteral("15")},
-                              60000, e);
-    ASSERT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
-}
-
 QColor lineColour(const QPlainTextEdit *edit, const QString &line)
 {
     for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next())
@@ -61,7 +48,8 @@ TEST(BackupWindow, SavesWritesAndRestoresEveryValue)
     ASSERT_EQ(rig.Line.List.LeaveProgramMode(), QString());
     ASSERT_TRUE(WaitFor([&] { return rig.Sim.command(QStringLiteral("mode")) == "MODE working"; }, 5000));
     rig.Line.Port.Close();
-    setNonFactoryValues(rig.Sim, rig.Main.Logs);
+    SetNonFactoryValues(rig.Sim, rig.Main.Logs);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     const QJsonArray before = DispenserNozzles(rig.Sim, rig.Dir.path());
     ASSERT_FALSE(before.isEmpty());
     ASSERT_EQ(rig.Line.Enter(rig.Sim.path()), QString());

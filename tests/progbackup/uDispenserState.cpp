@@ -1,5 +1,6 @@
 #include "uDispenserState.h"
 
+#include "uCliRun.h"
 #include "uDevsim.h"
 #include "uDialogSeam.h"
 
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <gtest/gtest.h>
 
 QJsonArray DispenserNozzles(TDevsim &sim, const QString &dir)
 {
@@ -53,6 +56,18 @@ QStringList NozzleDifferences(const QJsonArray &before, const QJsonArray &after)
                     a.value(QLatin1String(bank)).toObject());
     }
     return out;
+}
+
+void SetNonFactoryValues(TDevsim &sim, const QString &logs)
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("BACKUP_APASS"), QString::fromLatin1(kDispenserApass));
+    const TRun r = runProgram(backupCliPath(), {QStringLiteral("--port"), sim.path(), QStringLiteral("--id"),
+                                                QStringLiteral("100600"), QStringLiteral("--log"), logs, QStringLiteral("set"),
+                                                QStringLiteral("0x35"), QStringLiteral("135"), QStringLiteral("set"),
+                                                QStringLiteral("0x37"), QStringLiteral("15")},
+                              60000, e);
+    ASSERT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
 }
 
 QStringList DispenserArgs(const QString &id)

@@ -12,6 +12,9 @@ class TDevsim;
 QJsonArray DispenserNozzles(TDevsim &sim, const QString &dir);
 // The values of `after` that differ from `before`, one "nozzle k code: before -> after" line each.
 QStringList NozzleDifferences(const QJsonArray &before, const QJsonArray &after);
+// Values of the device's own (0x35 = 135, 0x37 = 15 on device 100600), set by the utility's command
+// line while the device runs its working program; a failed run fails the test.
+void SetNonFactoryValues(TDevsim &sim, const QString &logs);
 
 // The options of a devsim dispenser as the tests run it: ID, two nozzles, the class "ОУ и БУ" whose
 // series switches it into its loader, and the passwords a device leaves the factory with (the
