@@ -229,15 +229,16 @@ TEST(BackupWindow, AFailedRestoreKeepsTheSavedImage)
 {
     struct Row {
         const char *what;
+        bool beforeStart; // spoiled before the restore starts, or while it runs
         std::function<void(TWindowRig &, const QString &image)> spoil;
     };
     const Row rows[] = {
-        {"the utility killed from outside", [](TWindowRig &rig, const QString &) {
+        {"the utility killed from outside", false, [](TWindowRig &rig, const QString &) {
              ASSERT_TRUE(WaitFor([] { return RunningUtilityPid() != 0; }, 10000));
              ASSERT_EQ(::kill(pid_t(RunningUtilityPid()), SIGKILL), 0);
              (void)rig;
          }},
-        {"the image damaged after the save", [](TWindowRig &, const QString &image) {
+        {"the image damaged after the save", true, [](TWindowRig &, const QString &image) {
              // Spoiled before the restore starts: the signature no longer matches.
              QFile f(image);
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -257,12 +258,11 @@ TEST(BackupWindow, AFailedRestoreKeepsTheSavedImage)
             const QString image = d.cmdInfo.fileName;
             ASSERT_EQ(rig.RunStep(d.frStep1), frsDone) << r.what;
             ASSERT_EQ(rig.RunStep(d.frStep2), frsDone) << r.what;
-            const bool beforeStart = QString::fromUtf8(r.what).contains(QStringLiteral("damaged"));
-            if (beforeStart)
+            if (r.beforeStart)
                 r.spoil(rig, image);
             kept = FileBytesOr(image);
             TWindowRig::Click(d.frStep3->bProcess);
-            if (!beforeStart)
+            if (!r.beforeStart)
                 r.spoil(rig, image);
             ASSERT_TRUE(WaitFor([&] { return !d.Job(); }, 120000)) << r.what;
             EXPECT_EQ(d.frStep3->State(), frsError) << r.what << "\n" << rig.LogLines().join('\n').toStdString();
