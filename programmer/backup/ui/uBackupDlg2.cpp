@@ -289,13 +289,7 @@ void TfbackupDlg2::Step2Process()
         frStep2->SetState(frsError);
         Log(QStringLiteral("<err>: ") + err);
     }
-    const QTime t = QTime::currentTime();
-    Log(QStringLiteral(" *** Конец %1:%2:%3.%4")
-            .arg(t.hour())
-            .arg(t.minute(), 2, 10, QLatin1Char('0'))
-            .arg(t.second(), 2, 10, QLatin1Char('0'))
-            .arg(t.msec(), 3, 10, QLatin1Char('0')),
-        true);
+    Log(QStringLiteral(" *** Конец ") + QTime::currentTime().toString(QStringLiteral("h:mm:ss.zzz")), true);
 }
 
 void TfbackupDlg2::Step3Process()
