@@ -120,10 +120,7 @@ QString TSimDispenser::Stats() const
 {
     TSimStats s = fStats;
     s.Set("loader", fLoader ? 1 : 0);
-    const QString own = s.Line();
-    if (fLoader)
-        return TSimLoader::StatsAfter(own, fLoader.get());
-    return fWorking ? own + fWorking->Stats().mid(QString("STATS").size()) : own;
+    return TSimLoader::StatsAfter(s.Line(), fLoader ? static_cast<const TSimModel *>(fLoader.get()) : fWorking.get());
 }
 
 QString TSimDispenser::Command(const QString &line)
