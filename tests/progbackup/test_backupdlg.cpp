@@ -2,6 +2,7 @@
 // the window does when a step cannot go on.
 #include "uCallerLink.h"
 #include "uCanBackup.h"
+#include "uControlWalk.h"
 #include "uDialogSeam.h"
 #include "uDispenserState.h"
 #include "uSmallDisk.h"
@@ -12,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QAccessible>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -317,20 +316,10 @@ TEST(BackupWindow, ReachableByKeyboardAndNamedForAScreenReader)
     });
     rig.Run([&] {
         TfbackupDlg2 &d = *rig.Dlg;
-        QStringList unnamed, unfocusable;
-        for (QWidget *c : d.findChildren<QWidget *>()) {
-            const bool control = qobject_cast<QAbstractButton *>(c) || qobject_cast<QPlainTextEdit *>(c) ||
-                                 (qobject_cast<TLinkLabel *>(c) && static_cast<TLinkLabel *>(c)->IsLink());
-            if (!control || !c->isVisibleTo(&d) || !c->isEnabled())
-                continue;
-            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
-            if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
-                unnamed << c->metaObject()->className();
-            if (c->focusPolicy() == Qt::NoFocus)
-                unfocusable << c->metaObject()->className();
-        }
-        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
-        EXPECT_TRUE(unfocusable.isEmpty()) << unfocusable.join(", ").toStdString();
+        EXPECT_EQ(UnreachableControls(d), QStringList());
+        // A label is a control only while it is a link; the walk meets it only once it takes the focus.
+        ASSERT_TRUE(d.frStep1->lValue1->IsLink());
+        EXPECT_TRUE(d.frStep1->lValue1->focusPolicy() & Qt::TabFocus) << "a link is reached by Tab";
 
         // Step 1's file is a link: Enter on it asks where to save, for steps 1 and 3.
         d.frStep1->lValue1->setFocus();
@@ -353,6 +342,7 @@ TEST(BackupWindow, ReachableByKeyboardAndNamedForAScreenReader)
         TWindowRig::Click(d.frStep1->bSkip);
         ASSERT_EQ(rig.RunStep(d.frStep2), frsDone);
         ASSERT_TRUE(d.frStep3->lValue1->IsLink());
+        EXPECT_TRUE(d.frStep3->lValue1->focusPolicy() & Qt::TabFocus) << "a link is reached by Tab";
         d.frStep3->lValue1->setFocus();
         QTest::keyClick(d.frStep3->lValue1, Qt::Key_Space);
         ASSERT_EQ(asked.size(), 2);
