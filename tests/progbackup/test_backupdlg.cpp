@@ -151,12 +151,15 @@ TEST(BackupWindow, SkippedSaveLeavesTheRestoreWithoutAnImage)
     ASSERT_TRUE(PutFile(rig.Main.Firmware, SampleCif(3000)));
     rig.Run([&] {
         TfbackupDlg2 &d = *rig.Dlg;
+        EXPECT_EQ(d.frStep1->bProcess->text(), QStringLiteral("Сохранить"));
         TWindowRig::Click(d.frStep1->bSkip);
         EXPECT_EQ(d.frStep1->State(), frsSkipped);
+        EXPECT_EQ(d.frStep2->bProcess->text(), QStringLiteral("Обновить"));
         EXPECT_EQ(d.frStep1->lValue1->text(), QStringLiteral("<отсуствует>"));
         EXPECT_EQ(d.frStep3->lValue1->text(), QStringLiteral("<не выбран>"));
         EXPECT_EQ(rig.LogLines().mid(0, 2), (QStringList{"*** РЕЗЕРВНАЯ КОПИЯ ***", "Операция пропущена"}));
         ASSERT_EQ(rig.RunStep(d.frStep2), frsDone);
+        EXPECT_EQ(d.frStep3->bProcess->text(), QStringLiteral("Восстановить"));
         TWindowRig::Click(d.frStep3->bProcess);
         EXPECT_EQ(rig.Main.Warnings, QStringList{QStringLiteral("Не найден файл образа устройства")});
         EXPECT_EQ(d.frStep3->State(), frsInit);
@@ -172,6 +175,7 @@ TEST(BackupWindow, ClosingBeforeTheUtilityAnnouncedItselfKillsIt)
         TfbackupDlg2 &d = *rig.Dlg;
         TWindowRig::Click(d.frStep1->bProcess);
         ASSERT_NE(d.Job(), nullptr);
+        EXPECT_EQ(d.frStep1->bProcess->text(), QStringLiteral("Прервать")) << "the button now stops the save";
         ASSERT_EQ(d.hBkp, 0u);
         d.reject();
         EXPECT_EQ(d.Job(), nullptr) << "the window waited for the job";
