@@ -1,6 +1,5 @@
 #include "uCliRunner.h"
 #include "uProgramStart.h"
-#include "zrlVersion.h"
 
 #include <QApplication>
 
@@ -15,7 +14,6 @@ int main(int argc, char **argv)
         return 0;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Programmer"));
-    QApplication::setApplicationVersion(QStringLiteral(ZRL_VERSION));
+    NameProgrammerApplication();
     return RunProgrammer(app, app.arguments().mid(1));
 }

@@ -5,6 +5,7 @@
 #include "uMain.h"
 #include "uStartup.h"
 #include "uWinMessages.h"
+#include "zrlVersion.h"
 
 #include <QApplication>
 
@@ -47,6 +48,13 @@ void ServeInstance(TMessageWindow &AInstance, TfMain &AMain)
         (void)PostMessage(AData.wParam, kHandoverAnswerMsg, 0, answer); // a sender gone already is no matter
         return answer;
     };
+}
+
+void NameProgrammerApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Programmer"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Programmer"));
+    QApplication::setApplicationVersion(QStringLiteral(ZRL_VERSION));
 }
 
 int RunProgrammer(QApplication &AApp, const QStringList &AArgs)

@@ -12,5 +12,9 @@ class TfMain;
 // (0 taken, 2 busy) back to the sender's window.
 void ServeInstance(TMessageWindow &AInstance, TfMain &AMain);
 
+// The application's name and version, which the window's title, its version label, the About box and the
+// settings' place are read from; set before the first window.
+void NameProgrammerApplication();
+
 // AArgs without the program's name; returns the exit code.
 int RunProgrammer(QApplication &AApp, const QStringList &AArgs);

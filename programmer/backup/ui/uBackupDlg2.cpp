@@ -272,7 +272,10 @@ void TfbackupDlg2::Step2Process()
 {
     Log(QString());
     Log(QStringLiteral("*** ОБНОВЛЕНИЕ ПРОШИВКИ ***"));
-    Log(QStringLiteral("*** Начало ") + QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat), true);
+    // The system's own time format; Qt's long form adds the time zone, which a clock in a log does not show.
+    QString timeFormat = QLocale::system().timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
+    Log(QStringLiteral("*** Начало ") + QLocale::system().toString(QTime::currentTime(), timeFormat.trimmed()), true);
     fCurStep->SetState(frsProgress);
     repaint();
     QString err;

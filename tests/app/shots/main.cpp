@@ -1,6 +1,7 @@
 // Walks the programmer's main window as a user would, on a devsim line, and saves a picture of every
 // page and of the dialogs met on the way. Run by scripts/screenshots under Xvfb:
 //   programmer-shots OUTDIR LINK FIRMWARE
+#include "uProgramStart.h"
 #include "uDialogSeam.h"
 #include "uDialogs.h"
 #include "uEnterPmParams.h"
@@ -10,7 +11,6 @@
 #include "uProgress2.h"
 #include "uWarning.h"
 #include "ufrDevSelect.h"
-#include "zrlVersion.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,9 +46,7 @@ void ShowPage(TfMain &w, QWidget *page, const QString &name)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Programmer"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Programmer"));
-    QApplication::setApplicationVersion(QStringLiteral(ZRL_VERSION));
+    NameProgrammerApplication();
     const QStringList args = app.arguments();
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: programmer-shots OUTDIR LINK FIRMWARE\n");

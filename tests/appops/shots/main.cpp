@@ -2,6 +2,7 @@
 // authenticity stamp, the report, the multi-write and two-processor pages, the progress window in the
 // middle of a write, the comparison and About windows.
 //   programmer-ops-shots OUTDIR LINK FIRMWARE MAKERKEYHEX
+#include "uProgramStart.h"
 #include "u63718.h"
 #include "uAbout.h"
 #include "uAuthCheck.h"
@@ -15,7 +16,6 @@
 #include "uMainOps.h"
 #include "uProgress.h"
 #include "uVerInfo.h"
-#include "zrlVersion.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,8 +47,7 @@ void Save(QWidget &w, const QString &name)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Programmer"));
-    QApplication::setApplicationVersion(QStringLiteral(ZRL_VERSION));
+    NameProgrammerApplication();
     const QStringList args = app.arguments();
     if (args.size() != 5) {
         std::fprintf(stderr, "usage: programmer-ops-shots OUTDIR LINK FIRMWARE MAKERKEYHEX\n");

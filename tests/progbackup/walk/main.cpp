@@ -9,6 +9,7 @@
 #include "uDialogSeam.h"
 #include "uDialogs.h"
 #include "uMain.h"
+#include "uProgramStart.h"
 #include "uWindowPicture.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -53,9 +55,16 @@ const char *StateName(TfrState s)
 
 bool RunStep(TfbackupDlg2 &d, TfrStep *step, const QString &shot)
 {
+    // The picture of the running step is taken from a timer: the firmware step runs in the loop of its
+    // progress window, so the click returns only once it is over.
+    bool taken = false;
+    QTimer::singleShot(300, &d, [&] {
+        taken = true;
+        Save(d, shot + QStringLiteral("-running"));
+    });
     QTest::mouseClick(step->bProcess, Qt::LeftButton);
-    QTest::qWait(300);
-    Save(d, shot + QStringLiteral("-running"));
+    while (!taken)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QDeadlineTimer deadline(300000);
     while ((step->State() == frsProgress || d.Job()) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -69,8 +78,7 @@ bool RunStep(TfbackupDlg2 &d, TfrStep *step, const QString &shot)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Programmer"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Programmer"));
+    NameProgrammerApplication();
     const QStringList args = app.arguments();
     if (args.size() < 3 || args.size() > 4) {
         std::fprintf(stderr, "usage: update-walk LINK FIRMWARE [OUTDIR]\n");
