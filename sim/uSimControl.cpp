@@ -1,7 +1,5 @@
 #include "uSimControl.h"
 
-#include <QCoreApplication>
-
 #include "uSimModel.h"
 
 #include <QCoreApplication>

@@ -17,15 +17,7 @@ namespace {
 const QByteArray kSwitchNormal = QByteArray::fromHex("D00900A29C043DEAD3");
 const QByteArray kSwitchExtended = QByteArray::fromHex("D00900A29C077DEBD3");
 
-TSimLineSettings OwnSettings()
-{
-    TSimLineSettings s;
-    s.baud = 19200;
-    s.dataBits = 8;
-    s.parity = 'N';
-    s.stopBits = 1;
-    return s;
-}
+const TSimLineSettings kOwnSettings{19200, 8, 'N', 1};
 
 } // namespace
 
@@ -75,7 +67,7 @@ void TSimConverter::OnReceived(const QByteArray &bytes, const TSimLineSettings &
         fIdle->start(fIdleMs);
         return;
     }
-    if (!client.SameWire(OwnSettings())) {
+    if (!client.SameWire(kOwnSettings)) {
         fStats.Add("ignored", bytes.size());
         return;
     }

@@ -88,13 +88,7 @@ void TSimDispenser::ToLoader(const QString &cmd)
     fWorking.release()->deleteLater();
     fStats.Add("entries");
     fTrace.Text("SWITCH " + cmd);
-    QTimer::singleShot(fRestartMs, this, [this] {
-        const QString e = StartLoader();
-        if (!e.isEmpty())
-            Failed(e);
-        else
-            fTrace.Text("RESTART loader " + fLoaderOptions.line.Text());
-    });
+    RestartInto(&TSimDispenser::StartLoader, "loader " + fLoaderOptions.line.Text());
 }
 
 void TSimDispenser::ToWorking()
@@ -107,12 +101,17 @@ void TSimDispenser::ToWorking()
         fStats.Add("resets");
         fWiped = false;
     }
-    QTimer::singleShot(fRestartMs, this, [this] {
-        const QString e = StartWorking();
+    RestartInto(&TSimDispenser::StartWorking, "working " + fCtrlOptions.line.Text());
+}
+
+void TSimDispenser::RestartInto(QString (TSimDispenser::*start)(), const QString &what)
+{
+    QTimer::singleShot(fRestartMs, this, [this, start, what] {
+        const QString e = (this->*start)();
         if (!e.isEmpty())
             Failed(e);
         else
-            fTrace.Text("RESTART working " + fCtrlOptions.line.Text());
+            fTrace.Text("RESTART " + what);
     });
 }
 
@@ -120,10 +119,7 @@ QString TSimDispenser::Stats() const
 {
     TSimStats s = fStats;
     s.Set("loader", fLoader ? 1 : 0);
-    const QString own = s.Line();
-    if (fLoader)
-        return TSimLoader::StatsAfter(own, fLoader.get());
-    return fWorking ? own + fWorking->Stats().mid(QString("STATS").size()) : own;
+    return TSimLoader::StatsAfter(s.Line(), fLoader ? static_cast<const TSimModel *>(fLoader.get()) : fWorking.get());
 }
 
 QString TSimDispenser::Command(const QString &line)

@@ -41,6 +41,8 @@ private:
     void ToWorking();
     [[nodiscard]] QString StartWorking();
     [[nodiscard]] QString StartLoader();
+    // After the restart time, `start` runs the next program; `what` names it and its line in the trace.
+    void RestartInto(QString (TSimDispenser::*start)(), const QString &what);
     void Failed(const QString &what);
 
     TSimLine &fLine;

@@ -66,6 +66,11 @@ int TSimLineSettings::BitsPerChar() const
     return 1 + dataBits + (parity == 'N' ? 0 : 1) + stopBits;
 }
 
+double TSimLineSettings::CharNs() const
+{
+    return 1e9 * BitsPerChar() / double(std::max<uint32_t>(baud, 1));
+}
+
 int TSimLineSettings::ParityKind() const
 {
     switch (parity) {
@@ -266,7 +271,7 @@ void TSimLine::TakeReads()
         reads.swap(fReads);
     }
     for (const TRead &r : reads) {
-        const double charNs = 1e9 * r.client.BitsPerChar() / double(std::max<uint32_t>(r.client.baud, 1));
+        const double charNs = r.client.CharNs();
         const double startNs = std::max(fRxDoneNs, r.atNs);
         fRxDoneNs = startNs + double(r.bytes.size()) * charNs;
         const TArrival a{r.bytes, r.client, {startNs, fRxDoneNs}};
@@ -335,7 +340,7 @@ void TSimLine::Pump()
         TChunk &chunk = fOut.front();
         qint64 want = chunk.bytes.size();
         // fBurstChars is the moment the next character has fully arrived at the far end.
-        const double charNs = 1e9 * chunk.device.BitsPerChar() / double(chunk.device.baud);
+        const double charNs = chunk.device.CharNs();
         if (fPace) {
             const double now = NowNs();
             const double next = fBurstChars + charNs;

@@ -27,6 +27,8 @@ struct TSimLineSettings {
     QString Text() const;
     QString Short() const; // "<baud>-<stop bits>", as the trace writes it
     int BitsPerChar() const;
+    // The time one character takes on the wire.
+    double CharNs() const;
     // What a pty can tell apart: none and even look alike there.
     int ParityKind() const;
     bool SameWire(const TSimLineSettings &other) const;

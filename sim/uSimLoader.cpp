@@ -82,7 +82,7 @@ QString TSimLoader::Stats() const
     return s.Line();
 }
 
-QString TSimLoader::StatsAfter(const QString &ownLine, const TSimLoader *loader)
+QString TSimLoader::StatsAfter(const QString &ownLine, const TSimModel *loader)
 {
     return loader ? ownLine + loader->Stats().mid(QString("STATS").size()) : ownLine;
 }

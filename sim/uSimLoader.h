@@ -26,9 +26,9 @@ public:
 
     [[nodiscard]] QString Start(const QString &traceFile);
     QString Stats() const override;
-    // A model that restarted into this loader: its own counters, then the loader's (whose "frames",
-    // coming last, is the one read).
-    static QString StatsAfter(const QString &ownLine, const TSimLoader *loader);
+    // A model that restarted into this loader (or runs another program inside): its own counters,
+    // then the inner program's (whose "frames", coming last, is the one read).
+    static QString StatsAfter(const QString &ownLine, const TSimModel *loader);
     QString Command(const QString &line) override;
 
 signals:

@@ -21,7 +21,7 @@ constexpr double kEndSilenceChars = 3.5;
 
 double EndSilenceNs(const TSimLineSettings &at)
 {
-    return kEndSilenceChars * 1e9 * at.BitsPerChar() / double(std::max<uint32_t>(at.baud, 1));
+    return kEndSilenceChars * at.CharNs();
 }
 
 } // namespace

@@ -29,8 +29,6 @@ template <class F> void TThBackup::OnUi(F &&f)
 
 void TThBackup::run()
 {
-    fExCode = 4294967294u;
-    fRes = false;
     const QString path = BackupUtilityPath(fProgramDir);
     if (!QFileInfo(path).isFile()) {
         fErr = kNoUtility;
@@ -79,8 +77,8 @@ QString TThBackup::RunUtility(const QString &Path)
         }
     }
     if (killed)
-        fExCode = 4294967294u; // the code a terminated process is given
+        fExCode = kExKilled;
     else
-        fExCode = p.exitStatus() == QProcess::NormalExit ? uint32_t(p.exitCode()) : 4294967295u;
+        fExCode = p.exitStatus() == QProcess::NormalExit ? uint32_t(p.exitCode()) : kExUnread;
     return {};
 }

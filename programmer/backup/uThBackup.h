@@ -24,8 +24,11 @@ public:
     ~TThBackup() override;
 
     const QString &Params() const { return fParams; }
-    // The utility's exit code; 4294967294 (-2) when it was killed on request, 4294967295 (-1) when
-    // it could not be read.
+    // The exit code a utility killed on request (or never run) is given, -2, and the one of a utility
+    // whose code could not be read, -1.
+    static constexpr uint32_t kExKilled = 4294967294u;
+    static constexpr uint32_t kExUnread = 4294967295u;
+    // The utility's exit code, or one of the two above.
     uint32_t ExCode() const { return fExCode; }
     const QString &Err() const { return fErr; }
     // The run happened (the exit code then tells its outcome).
@@ -54,7 +57,7 @@ private:
     TFinish fOnFinish;
     IBackupHost &fHost;
     QString fProgramDir;
-    uint32_t fExCode = 4294967294u;
+    uint32_t fExCode = kExKilled;
     QString fErr;
     bool fRes = false;
     QString fReEnterErr;

@@ -2,7 +2,7 @@
 // the window does when a step cannot go on.
 #include "uCallerLink.h"
 #include "uCanBackup.h"
-#include "uCliRun.h"
+#include "uControlWalk.h"
 #include "uDialogSeam.h"
 #include "uDispenserState.h"
 #include "uSmallDisk.h"
@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QAccessible>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -27,18 +25,6 @@
 #include <csignal>
 
 namespace {
-
-void setNonFactoryValues(TDevsim &sim, const QString &logs)
-{
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("BACKUP_APASS"), QString::fromLatin1(kDispenserApass));
-    const TRun r = runProgram(backupCliPath(), {QStringLiteral("--port"), sim.path(), QStringLiteral("--id"),
-                                                QStringLiteral("100600"), QStringLiteral("--log"), logs, QStringLiteral("set"),
-                                                QStringLiteral("0x35"), QStringLiteral("135"), QStringLiteral("set"),
-                                                QStringLiteral("0x37"), QStringLiteral("15")},
-                              60000, e);
-    ASSERT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
-}
 
 QColor lineColour(const QPlainTextEdit *edit, const QString &line)
 {
@@ -61,7 +47,8 @@ TEST(BackupWindow, SavesWritesAndRestoresEveryValue)
     ASSERT_EQ(rig.Line.List.LeaveProgramMode(), QString());
     ASSERT_TRUE(WaitFor([&] { return rig.Sim.command(QStringLiteral("mode")) == "MODE working"; }, 5000));
     rig.Line.Port.Close();
-    setNonFactoryValues(rig.Sim, rig.Main.Logs);
+    SetNonFactoryValues(rig.Sim, rig.Main.Logs);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     const QJsonArray before = DispenserNozzles(rig.Sim, rig.Dir.path());
     ASSERT_FALSE(before.isEmpty());
     ASSERT_EQ(rig.Line.Enter(rig.Sim.path()), QString());
@@ -164,12 +151,15 @@ TEST(BackupWindow, SkippedSaveLeavesTheRestoreWithoutAnImage)
     ASSERT_TRUE(PutFile(rig.Main.Firmware, SampleCif(3000)));
     rig.Run([&] {
         TfbackupDlg2 &d = *rig.Dlg;
+        EXPECT_EQ(d.frStep1->bProcess->text(), QStringLiteral("Сохранить"));
         TWindowRig::Click(d.frStep1->bSkip);
         EXPECT_EQ(d.frStep1->State(), frsSkipped);
+        EXPECT_EQ(d.frStep2->bProcess->text(), QStringLiteral("Обновить"));
         EXPECT_EQ(d.frStep1->lValue1->text(), QStringLiteral("<отсуствует>"));
         EXPECT_EQ(d.frStep3->lValue1->text(), QStringLiteral("<не выбран>"));
         EXPECT_EQ(rig.LogLines().mid(0, 2), (QStringList{"*** РЕЗЕРВНАЯ КОПИЯ ***", "Операция пропущена"}));
         ASSERT_EQ(rig.RunStep(d.frStep2), frsDone);
+        EXPECT_EQ(d.frStep3->bProcess->text(), QStringLiteral("Восстановить"));
         TWindowRig::Click(d.frStep3->bProcess);
         EXPECT_EQ(rig.Main.Warnings, QStringList{QStringLiteral("Не найден файл образа устройства")});
         EXPECT_EQ(d.frStep3->State(), frsInit);
@@ -185,6 +175,7 @@ TEST(BackupWindow, ClosingBeforeTheUtilityAnnouncedItselfKillsIt)
         TfbackupDlg2 &d = *rig.Dlg;
         TWindowRig::Click(d.frStep1->bProcess);
         ASSERT_NE(d.Job(), nullptr);
+        EXPECT_EQ(d.frStep1->bProcess->text(), QStringLiteral("Прервать")) << "the button now stops the save";
         ASSERT_EQ(d.hBkp, 0u);
         d.reject();
         EXPECT_EQ(d.Job(), nullptr) << "the window waited for the job";
@@ -241,15 +232,16 @@ TEST(BackupWindow, AFailedRestoreKeepsTheSavedImage)
 {
     struct Row {
         const char *what;
+        bool beforeStart; // spoiled before the restore starts, or while it runs
         std::function<void(TWindowRig &, const QString &image)> spoil;
     };
     const Row rows[] = {
-        {"the utility killed from outside", [](TWindowRig &rig, const QString &) {
+        {"the utility killed from outside", false, [](TWindowRig &rig, const QString &) {
              ASSERT_TRUE(WaitFor([] { return RunningUtilityPid() != 0; }, 10000));
              ASSERT_EQ(::kill(pid_t(RunningUtilityPid()), SIGKILL), 0);
              (void)rig;
          }},
-        {"the image damaged after the save", [](TWindowRig &, const QString &image) {
+        {"the image damaged after the save", true, [](TWindowRig &, const QString &image) {
              // Spoiled before the restore starts: the signature no longer matches.
              QFile f(image);
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -269,12 +261,11 @@ TEST(BackupWindow, AFailedRestoreKeepsTheSavedImage)
             const QString image = d.cmdInfo.fileName;
             ASSERT_EQ(rig.RunStep(d.frStep1), frsDone) << r.what;
             ASSERT_EQ(rig.RunStep(d.frStep2), frsDone) << r.what;
-            const bool beforeStart = QString::fromUtf8(r.what).contains(QStringLiteral("damaged"));
-            if (beforeStart)
+            if (r.beforeStart)
                 r.spoil(rig, image);
             kept = FileBytesOr(image);
             TWindowRig::Click(d.frStep3->bProcess);
-            if (!beforeStart)
+            if (!r.beforeStart)
                 r.spoil(rig, image);
             ASSERT_TRUE(WaitFor([&] { return !d.Job(); }, 120000)) << r.what;
             EXPECT_EQ(d.frStep3->State(), frsError) << r.what << "\n" << rig.LogLines().join('\n').toStdString();
@@ -329,20 +320,10 @@ TEST(BackupWindow, ReachableByKeyboardAndNamedForAScreenReader)
     });
     rig.Run([&] {
         TfbackupDlg2 &d = *rig.Dlg;
-        QStringList unnamed, unfocusable;
-        for (QWidget *c : d.findChildren<QWidget *>()) {
-            const bool control = qobject_cast<QAbstractButton *>(c) || qobject_cast<QPlainTextEdit *>(c) ||
-                                 (qobject_cast<TLinkLabel *>(c) && static_cast<TLinkLabel *>(c)->IsLink());
-            if (!control || !c->isVisibleTo(&d) || !c->isEnabled())
-                continue;
-            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
-            if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
-                unnamed << c->metaObject()->className();
-            if (c->focusPolicy() == Qt::NoFocus)
-                unfocusable << c->metaObject()->className();
-        }
-        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
-        EXPECT_TRUE(unfocusable.isEmpty()) << unfocusable.join(", ").toStdString();
+        EXPECT_EQ(UnreachableControls(d), QStringList());
+        // A label is a control only while it is a link; the walk meets it only once it takes the focus.
+        ASSERT_TRUE(d.frStep1->lValue1->IsLink());
+        EXPECT_TRUE(d.frStep1->lValue1->focusPolicy() & Qt::TabFocus) << "a link is reached by Tab";
 
         // Step 1's file is a link: Enter on it asks where to save, for steps 1 and 3.
         d.frStep1->lValue1->setFocus();
@@ -365,6 +346,7 @@ TEST(BackupWindow, ReachableByKeyboardAndNamedForAScreenReader)
         TWindowRig::Click(d.frStep1->bSkip);
         ASSERT_EQ(rig.RunStep(d.frStep2), frsDone);
         ASSERT_TRUE(d.frStep3->lValue1->IsLink());
+        EXPECT_TRUE(d.frStep3->lValue1->focusPolicy() & Qt::TabFocus) << "a link is reached by Tab";
         d.frStep3->lValue1->setFocus();
         QTest::keyClick(d.frStep3->lValue1, Qt::Key_Space);
         ASSERT_EQ(asked.size(), 2);

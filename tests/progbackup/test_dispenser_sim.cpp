@@ -6,11 +6,11 @@
 #include "uDevsim.h"
 #include "uDispenserState.h"
 #include "uTestFiles.h"
+#include "uWaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace {
 
@@ -20,17 +20,6 @@ TRun backupCli(const QStringList &args)
     e.insert(QStringLiteral("BACKUP_APASS"), QString::fromLatin1(kDispenserApass));
     e.insert(QStringLiteral("BACKUP_UPASS"), QString::fromLatin1(kDispenserUpass));
     return runProgram(backupCliPath(), args, 120000, e);
-}
-
-// Leaving restarts the working program after a moment.
-bool TWaitMode(TDevsim &sim, const QString &mode)
-{
-    for (int i = 0; i < 100; ++i) {
-        if (sim.command(QStringLiteral("mode")) == mode)
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
 }
 
 } // namespace
@@ -69,7 +58,8 @@ TEST(DispenserSim, SavedSwitchedWrittenLeftAndRestored)
     ASSERT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_EQ(sim.stat(QStringLiteral("entries")), 1);
     EXPECT_EQ(sim.stat(QStringLiteral("resets")), 1);
-    ASSERT_TRUE(TWaitMode(sim, QStringLiteral("MODE working")));
+    // Leaving restarts the working program after a moment.
+    ASSERT_TRUE(WaitFor([&] { return sim.command(QStringLiteral("mode")) == QStringLiteral("MODE working"); }, 2000));
 
     const QJsonArray wiped = DispenserNozzles(sim, dir.path());
     EXPECT_EQ(NozzleDifferences(inLoader, wiped), QStringList()) << "the loader's dump is what the program finds";

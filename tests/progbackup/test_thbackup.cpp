@@ -2,10 +2,10 @@
 // mode are handed to the utility and always taken back, whatever became of the utility.
 #include "uBackupJob.h"
 #include "uDevsim.h"
-#include "uDialogSeam.h"
 #include "uDispenserState.h"
 #include "uProgrammerLine.h"
 #include "uThBackup.h"
+#include "uWaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +28,10 @@ class Runner : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The utility asks for the "Юстировка" switch; this device has none ("Отмена").
-        qputenv(zdlg::kDialogAnswersVar, "0");
         ASSERT_TRUE(sim.ok()) << sim.error().toStdString();
         ASSERT_EQ(line.Enter(sim.path()), QString());
         ASSERT_EQ(sim.command(QStringLiteral("mode")), QStringLiteral("MODE loader"));
     }
-    void TearDown() override { qunsetenv(zdlg::kDialogAnswersVar); }
-
     [[nodiscard]] QString start(TBackupJobs &jobs, TCmdOperation op)
     {
         info.dev = zcmd::dv624K;
@@ -46,17 +42,13 @@ protected:
     }
     bool waitEnd(TBackupJobs &jobs)
     {
-        QDeadlineTimer deadline(120000);
-        while ((!end || jobs.Running()) && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        (void)WaitFor([&] { return end && !jobs.Running(); }, 120000);
         return end.has_value();
     }
     // The working program comes up silent once the loader is left.
     bool silenceOnceWorking()
     {
-        QDeadlineTimer deadline(10000);
-        while (sim.command(QStringLiteral("mode")) != QStringLiteral("MODE working") && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        (void)WaitFor([&] { return sim.command(QStringLiteral("mode")) == QStringLiteral("MODE working"); }, 10000);
         return sim.command(QStringLiteral("silent on")) == QStringLiteral("SILENT ON");
     }
     void expectBackInProgrammingMode()
@@ -66,6 +58,7 @@ protected:
         EXPECT_EQ(sim.command(QStringLiteral("mode")), QStringLiteral("MODE loader"));
     }
 
+    TNoSwitchAnswer switchAnswer;
     TDevsim sim{DispenserArgs(QStringLiteral("100600"))};
     TProgrammerLine line;
     QTemporaryDir dir;

@@ -3,7 +3,6 @@
 #include "uBackupDlg2.h"
 #include "uBackupImageName.h"
 #include "uCanBackup.h"
-#include "uCliRun.h"
 #include "uDeviceClass.h"
 #include "uDispenserState.h"
 #include "uPagesRig.h"
@@ -36,28 +35,17 @@ void inWorkingProgram(TPagesRig &rig, const std::function<void()> &job)
     ASSERT_EQ(w.DevList().EnterProgramMode(0, QString()), QString());
 }
 
-struct TUtilitySwitchAnswer {
-    // The utility asks for the "Юстировка" switch; this device has none ("Отмена").
-    TUtilitySwitchAnswer() { qputenv("ZRL_DIALOG_ANSWERS", "0"); }
-    ~TUtilitySwitchAnswer() { qunsetenv("ZRL_DIALOG_ANSWERS"); }
-};
-
 } // namespace
 
 TEST(Update, SaveWriteRestoreFromTheMainWindow)
 {
-    TUtilitySwitchAnswer switchAnswer;
+    TNoSwitchAnswer switchAnswer;
     TPagesRig rig(dispenserWithVersions(QStringLiteral("К1-1-2 v3.14")), QStringLiteral("dispenser"));
     ASSERT_TRUE(rig.ok());
     TfMain &w = rig.w();
     // Values of its own while it runs its program, before the programmer enters.
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("BACKUP_APASS"), QString::fromLatin1(kDispenserApass));
-    const TRun set = runProgram(backupCliPath(),
-                                {"--port", rig.sim().path(), "--id", "100600", "--log", rig.dir() + "/logs", "set", "0x35",
-                                 "135", "set", "0x37", "15"},
-                                60000, e);
-    ASSERT_EQ(set.code, 0) << set.out.toStdString() << set.err.toStdString();
+    SetNonFactoryValues(rig.sim(), rig.dir() + "/logs");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     const QJsonArray before = DispenserNozzles(rig.sim(), rig.dir());
     ASSERT_FALSE(before.isEmpty());
     const QString fw = rig.firmware(QStringLiteral("new.cif"), 3000);

@@ -1,11 +1,15 @@
 #include "uDispenserState.h"
 
+#include "uCliRun.h"
 #include "uDevsim.h"
+#include "uDialogSeam.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <gtest/gtest.h>
 
 QJsonArray DispenserNozzles(TDevsim &sim, const QString &dir)
 {
@@ -54,9 +58,25 @@ QStringList NozzleDifferences(const QJsonArray &before, const QJsonArray &after)
     return out;
 }
 
+void SetNonFactoryValues(TDevsim &sim, const QString &logs)
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("BACKUP_APASS"), QString::fromLatin1(kDispenserApass));
+    const TRun r = runProgram(backupCliPath(), {QStringLiteral("--port"), sim.path(), QStringLiteral("--id"),
+                                                QStringLiteral("100600"), QStringLiteral("--log"), logs, QStringLiteral("set"),
+                                                QStringLiteral("0x35"), QStringLiteral("135"), QStringLiteral("set"),
+                                                QStringLiteral("0x37"), QStringLiteral("15")},
+                              60000, e);
+    ASSERT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+}
+
 QStringList DispenserArgs(const QString &id)
 {
     return {QStringLiteral("dispenser"), QStringLiteral("--id"), id, QStringLiteral("--nozzles"), QStringLiteral("2"),
             QStringLiteral("--class"), QStringLiteral("OU"), QStringLiteral("--apass"), QString::fromLatin1(kDispenserApass),
             QStringLiteral("--upass"), QString::fromLatin1(kDispenserUpass)};
 }
+
+TNoSwitchAnswer::TNoSwitchAnswer() { qputenv(zdlg::kDialogAnswersVar, "0"); }
+
+TNoSwitchAnswer::~TNoSwitchAnswer() { qunsetenv(zdlg::kDialogAnswersVar); }

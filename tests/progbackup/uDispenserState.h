@@ -12,6 +12,9 @@ class TDevsim;
 QJsonArray DispenserNozzles(TDevsim &sim, const QString &dir);
 // The values of `after` that differ from `before`, one "nozzle k code: before -> after" line each.
 QStringList NozzleDifferences(const QJsonArray &before, const QJsonArray &after);
+// Values of the device's own (0x35 = 135, 0x37 = 15 on device 100600), set by the utility's command
+// line while the device runs its working program; a failed run fails the test.
+void SetNonFactoryValues(TDevsim &sim, const QString &logs);
 
 // The options of a devsim dispenser as the tests run it: ID, two nozzles, the class "ОУ и БУ" whose
 // series switches it into its loader, and the passwords a device leaves the factory with (the
@@ -19,3 +22,12 @@ QStringList NozzleDifferences(const QJsonArray &before, const QJsonArray &after)
 QStringList DispenserArgs(const QString &id);
 inline constexpr char kDispenserApass[] = "740219";
 inline constexpr char kDispenserUpass[] = "5803";
+
+// The utility asks for the "Юстировка" switch; this device has none: while this lives, the dialog seam
+// answers "Отмена" in every process started from here.
+struct TNoSwitchAnswer {
+    TNoSwitchAnswer();
+    ~TNoSwitchAnswer();
+    TNoSwitchAnswer(const TNoSwitchAnswer &) = delete;
+    TNoSwitchAnswer &operator=(const TNoSwitchAnswer &) = delete;
+};

@@ -32,8 +32,6 @@ bool TTestMainWindow::WriteCif(QString &AErr, bool &ALoader)
 
 TWindowRig::TWindowRig(const QString &AProgramDir) : Sim(DispenserArgs(QStringLiteral("100600")))
 {
-    // The utility asks for the "Юстировка" switch; this device has none ("Отмена").
-    qputenv(zdlg::kDialogAnswersVar, "0");
     if (!Sim.ok()) {
         fError = Sim.error();
         return;
@@ -55,7 +53,6 @@ TWindowRig::~TWindowRig()
     zdlg::SetModalResponder({});
     zdlg::SetFileResponder({});
     Dlg.reset();
-    qunsetenv(zdlg::kDialogAnswersVar);
 }
 
 bool TWindowRig::Run(const std::function<void()> &Scenario)

@@ -5,6 +5,7 @@
 #include "uBackupDlg2.h"
 #include "uBackupHost.h"
 #include "uDevsim.h"
+#include "uDispenserState.h"
 #include "uProgrammerLine.h"
 
 #include <QStringList>
@@ -52,6 +53,7 @@ public:
     TfrState RunStep(TfrStep *AStep);
     QStringList LogLines() const;
 
+    TNoSwitchAnswer SwitchAnswer;
     QTemporaryDir Dir;
     TDevsim Sim;
     TProgrammerLine Line;

@@ -111,7 +111,7 @@ void TfbackupDlg2::FormCreate()
     for (const TStepText &t : texts) {
         t.step->lTitle->setText(QString::fromUtf16(t.title));
         t.step->lName1->setText(QString::fromUtf16(t.name1));
-        t.step->bProcess->setText(QString::fromUtf16(t.process));
+        t.step->SetProcessText(QString::fromUtf16(t.process));
         t.step->setAccessibleName(t.step->lTitle->text());
         t.step->lValue1->setAccessibleDescription(t.step->lName1->text());
         t.step->SetOnStateChange([this](TfrStep *s) { StepStateChange(s); });
@@ -164,7 +164,6 @@ void TfbackupDlg2::StepStateChange(TfrStep *AStep)
     if (AStep == frStep1) {
         if (AStep->State() == frsInit)
             ChooseImage(kTempImage, true); // the time is taken now: every opening gets its own file
-        AStep->bProcess->setText(inProgress ? QStringLiteral("Прервать") : QStringLiteral("Сохранить"));
     } else if (AStep == frStep2) {
         AStep->bSkip->setVisible(false);
         TfrStep::SetLabelLink(AStep->lValue1, false);
@@ -173,9 +172,6 @@ void TfbackupDlg2::StepStateChange(TfrStep *AStep)
             AStep->bProcess->setVisible(false);
             AStep->lValue2->setText(QStringLiteral("выполняется"));
         }
-        AStep->bProcess->setText(inProgress ? QStringLiteral("Прервать") : QStringLiteral("Обновить"));
-    } else {
-        AStep->bProcess->setText(inProgress ? QStringLiteral("Прервать") : QStringLiteral("Восстановить"));
     }
 }
 
@@ -292,13 +288,7 @@ void TfbackupDlg2::Step2Process()
         frStep2->SetState(frsError);
         Log(QStringLiteral("<err>: ") + err);
     }
-    const QTime t = QTime::currentTime();
-    Log(QStringLiteral(" *** Конец %1:%2:%3.%4")
-            .arg(t.hour())
-            .arg(t.minute(), 2, 10, QLatin1Char('0'))
-            .arg(t.second(), 2, 10, QLatin1Char('0'))
-            .arg(t.msec(), 3, 10, QLatin1Char('0')),
-        true);
+    Log(QStringLiteral(" *** Конец ") + QTime::currentTime().toString(QStringLiteral("h:mm:ss.zzz")), true);
 }
 
 void TfbackupDlg2::Step3Process()

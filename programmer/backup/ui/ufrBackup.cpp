@@ -1,5 +1,6 @@
 #include "ufrBackup.h"
 
+#include "uBackupImageName.h"
 #include "uStepIcon.h"
 
 #include <QApplication>
@@ -102,7 +103,7 @@ TfrStep::TfrStep(QWidget *parent) : QFrame(parent)
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setVisible(false);
     bSkip = new QPushButton(QStringLiteral("Пропустить"), this);
-    bProcess = new QPushButton(QStringLiteral("Сохранить"), this);
+    bProcess = new QPushButton(fProcessText, this);
 
     auto *grid = new QGridLayout;
     grid->addWidget(lName1, 0, 0);
@@ -125,6 +126,13 @@ TfrStep::TfrStep(QWidget *parent) : QFrame(parent)
     v->addLayout(body);
     setTabOrder(lValue1, bProcess);
     setTabOrder(bProcess, bSkip);
+}
+
+void TfrStep::SetProcessText(const QString &AText)
+{
+    fProcessText = AText;
+    if (fState != frsProgress)
+        bProcess->setText(AText);
 }
 
 void TfrStep::SetLabelLink(TLinkLabel *ALabel, bool AOn)
@@ -155,12 +163,12 @@ void TfrStep::SetState(TfrState AState)
     pTitle->setPalette(tp);
     lValue2->setText(QString::fromUtf16(look.status));
     if (AState == frsSkipped)
-        lValue1->setText(QStringLiteral("<отсуствует>"));
+        lValue1->setText(kImageAbsent);
     if (AState == frsProgress) {
         ProgressBar1->setValue(0);
         ProgressBar1->setVisible(true);
-        bProcess->setText(QStringLiteral("Прервать"));
     }
+    bProcess->setText(AState == frsProgress ? QStringLiteral("Прервать") : fProcessText);
     SetLabelLink(lValue1, look.active && AState != frsProgress);
     for (QWidget *w : {static_cast<QWidget *>(bSkip), static_cast<QWidget *>(bProcess), static_cast<QWidget *>(lName1),
                        static_cast<QWidget *>(lValue1), static_cast<QWidget *>(lName2), static_cast<QWidget *>(lValue2)})

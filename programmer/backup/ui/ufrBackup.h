@@ -39,6 +39,8 @@ public:
     TfrState State() const { return fState; }
     void SetState(TfrState AState);
     void SetOnStateChange(std::function<void(TfrStep *)> e) { fOnStateChange = std::move(e); }
+    // The process button's caption; it reads "Прервать" while the step is under way.
+    void SetProcessText(const QString &AText);
     static void SetLabelLink(TLinkLabel *ALabel, bool AOn);
     // The picture's index and opacity as drawn now.
     int IconIndex() const;
@@ -57,5 +59,6 @@ public:
 
 private:
     TfrState fState = frsWait;
+    QString fProcessText = QStringLiteral("Сохранить");
     std::function<void(TfrStep *)> fOnStateChange;
 };

@@ -1,5 +1,6 @@
 #include "uMainRig.h"
 
+#include "uTestFiles.h"
 #include "ufrDevSelect.h"
 
 #include <QApplication>
@@ -71,10 +72,8 @@ TMainRig::~TMainRig()
 
 QString TMainRig::file(const QString &AName, const QByteArray &ABytes)
 {
-    QFile f(path(AName));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(ABytes) != ABytes.size())
-        return QString();
-    return f.fileName();
+    const QString name = path(AName);
+    return PutFile(name, ABytes) ? name : QString();
 }
 
 QString TMainRig::firmware(const QString &AName, int ASize)
