@@ -1,4 +1,5 @@
 // The utility's window as a user works it, against a devsim controller on a pseudo-terminal.
+#include "uBuildInfo.h"
 #include "uQtPrint.h"
 #include "uAbout.h"
 #include "uBackupTestKit.h"
@@ -473,6 +474,6 @@ TEST(BackupWindow, AboutBoxShowsVersionAndBuild)
     ASSERT_EQ(rig.shown.size(), 1u) << "the About box went through the seam";
     EXPECT_TRUE(text.contains(QStringLiteral("Zirel Backup Utility")));
     EXPECT_TRUE(text.contains(QStringLiteral("Версия: ")));
-    EXPECT_EQ(TfAbout::BuildTimeText(QDateTime(QDate(2026, 1, 2), QTime(21, 30), QTimeZone::utc())),
+    EXPECT_EQ(LinkTimeText(QDateTime(QDate(2026, 1, 2), QTime(21, 30), QTimeZone::utc())),
               QStringLiteral("2026-01-03 00:30 +0300"));
 }

@@ -1,20 +1,17 @@
 #include "uAbout.h"
 
+#include "uBuildInfo.h"
 #include "uUtilityIcon.h"
 #include "zrlVersion.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimeZone>
 #include <QToolButton>
 #include <QUrl>
-
 
 TfAbout::TfAbout(QWidget *parent) : QDialog(parent)
 {
@@ -42,9 +39,9 @@ TfAbout::TfAbout(QWidget *parent) : QDialog(parent)
     bbBuildInfo->setCheckable(true);
     bbBuildInfo->setToolTip(QStringLiteral("Сведения о сборке"));
     bbBuildInfo->setAccessibleName(QStringLiteral("Сведения о сборке"));
-    const QDateTime linked = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
+    const TBuildInfo build = CurrentBuildInfo(QCoreApplication::applicationFilePath());
     lBuildInfo = new QLabel(
-        QStringLiteral("Сборка: %1\nРевизия: %2").arg(BuildTimeText(linked), QStringLiteral(ZRL_HASH)), this);
+        QStringLiteral("Сборка: %1\nРевизия: %2").arg(LinkTimeText(build.LinkTime), build.Hash), this);
     lBuildInfo->setObjectName(QStringLiteral("lBuildInfo"));
     lBuildInfo->setFrameShape(QFrame::StyledPanel);
     lBuildInfo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -70,10 +67,4 @@ TfAbout::TfAbout(QWidget *parent) : QDialog(parent)
     grid->addLayout(row, 2, 0, 1, 2);
     grid->addWidget(lBuildInfo, 3, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-QString TfAbout::BuildTimeText(const QDateTime &LinkTime)
-{
-    return LinkTime.toTimeZone(QTimeZone(3 * 3600)).toString(QStringLiteral("yyyy-MM-dd hh:mm")) +
-           QStringLiteral(" +0300");
 }

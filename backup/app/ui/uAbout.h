@@ -13,9 +13,6 @@ class TfAbout : public QDialog
 public:
     explicit TfAbout(QWidget *parent);
 
-    // The program file's link time as the box shows it: "YYYY-MM-DD hh:mm +0300".
-    static QString BuildTimeText(const QDateTime &LinkTime);
-
     QToolButton *bbIcon = nullptr;
     QLabel *lProduct = nullptr;
     QLabel *lVersion = nullptr;

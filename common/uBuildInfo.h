@@ -1,5 +1,5 @@
 #pragma once
-// What the About window tells of the build: link time, commit date, revision and short hash.
+// What the About boxes tell of the build: link time, commit date, revision and short hash.
 
 #include <QDateTime>
 #include <QString>
@@ -12,7 +12,7 @@ struct TBuildInfo
     QString Hash;
 };
 
-// The program's link time as the About window shows it: "YYYY-MM-DD hh:mm +0300".
+// The program's link time as the About boxes show it: "YYYY-MM-DD hh:mm +0300".
 [[nodiscard]] QString LinkTimeText(const QDateTime &LinkTimeUtc);
 // "Build: ...\r\nCommit: ...\r\nRevision: ...\r\nHash: ...".
 [[nodiscard]] QString BuildInfoText(const TBuildInfo &Info);
